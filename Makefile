@@ -1,0 +1,42 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install the Debian packages that are missing first (through sudo when
+# not root), then configure and build with CMake.
+
+PACKAGES := cmake g++ make pkg-config python3 \
+	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+	fonts-quicksand libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: run test deps build build-test bench clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
+	fi
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	./build/tolva
+
+build-test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+test: build-test
+	ctest --preset asan -j $(JOBS)
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	./build/bench/bench/tolva_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,29 @@
+# Generated assets. The sounds are synthesised at build time by tools/soundgen into
+# ${TOLVA_GEN_DIR}/sounds, one WAV per name of assets/sounds.txt.
+
+add_executable(soundgen tools/soundgen.cpp)
+# The generator always runs optimised and without sanitizers, whatever the project is built
+# with, so that making the sounds stays quick in every build.
+set_target_properties(soundgen PROPERTIES COMPILE_OPTIONS "-O2;-Wall;-Wextra" LINK_OPTIONS "")
+
+set(TOLVA_SOUND_MANIFEST "${CMAKE_SOURCE_DIR}/assets/sounds.txt")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TOLVA_SOUND_MANIFEST}")
+file(STRINGS "${TOLVA_SOUND_MANIFEST}" TOLVA_SOUND_LINES)
+set(TOLVA_SOUND_FILES "")
+foreach(line IN LISTS TOLVA_SOUND_LINES)
+  string(STRIP "${line}" name)
+  if(name STREQUAL "" OR name MATCHES "^#")
+    continue()
+  endif()
+  list(APPEND TOLVA_SOUND_FILES "${TOLVA_GEN_DIR}/sounds/${name}.wav")
+endforeach()
+
+add_custom_command(OUTPUT ${TOLVA_SOUND_FILES}
+  COMMAND soundgen "${TOLVA_GEN_DIR}/sounds"
+  DEPENDS soundgen
+  COMMENT "Synthesising the game's sounds"
+  VERBATIM)
+add_custom_target(tolva_sounds ALL DEPENDS ${TOLVA_SOUND_FILES})
+if(TARGET tolva)
+  add_dependencies(tolva tolva_sounds)
+endif()

@@ -1,0 +1,20 @@
+# Text content files compiled into the game: each becomes a constant char array,
+# so the game never depends on finding them on disk at run time.
+set(TOLVA_EMBED_LIST "" CACHE INTERNAL "")
+
+function(tolva_embed out_var)
+  set(outputs "")
+  file(GLOB embed_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/text/*.txt"
+                                          "${CMAKE_SOURCE_DIR}/assets/text/*.tsv")
+  foreach(f ${embed_files})
+    get_filename_component(name "${f}" NAME)
+    string(MAKE_C_IDENTIFIER "embedded_${name}" sym)
+    set(out "${CMAKE_BINARY_DIR}/generated/${sym}.cpp")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND ${CMAKE_COMMAND} -DIN=${f} -DOUT=${out} -DSYM=${sym} -P ${CMAKE_SOURCE_DIR}/cmake/embed_one.cmake
+      DEPENDS "${f}" "${CMAKE_SOURCE_DIR}/cmake/embed_one.cmake"
+      COMMENT "Embedding ${name}")
+    list(APPEND outputs "${out}")
+  endforeach()
+  set(${out_var} ${outputs} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,24 @@
+// The asset manifest: every image (frames, size, origin) and every sound of
+// the game, and where their files lie.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct asset_paths {
+    std::string source_dir;     // our own sources: manifests, SVGs, texts
+    std::string generated_dir;  // made by the build: sounds, the typeface copy
+};
+
+const asset_paths &assets_paths();
+void assets_paths_set(const asset_paths &p);
+
+// Reads assets/images.txt and registers every image with the runtime.
+// Returns false (with a message on stderr) when the manifest is missing or malformed.
+bool assets_images_load();
+// The sound names of assets/sounds.txt.
+std::vector<std::string> assets_sound_names();
+
+std::string assets_image_file(const std::string &image, int frame);
+std::string assets_sound_file(const std::string &name);
+std::string assets_font_file();

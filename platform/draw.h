@@ -1,0 +1,49 @@
+// The draw list: one frame's drawing as plain data, so that a test can read it,
+// the desktop replays it through SDL and a browser binding can replay it too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct rgba {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const rgba &) const = default;
+};
+constexpr rgba rgba_white{255, 255, 255, 255};
+constexpr rgba rgba_black{0, 0, 0, 255};
+constexpr rgba rgba_red{255, 0, 0, 255};
+
+enum class halign : uint8_t { left, center, right };
+enum class valign : uint8_t { top, middle, bottom };
+
+enum class draw_kind : uint8_t { rect, image, text };
+
+struct draw_cmd {
+    draw_kind kind = draw_kind::rect;
+    // rect: left, top, right, bottom in x, y, x2, y2
+    double x = 0, y = 0, x2 = 0, y2 = 0;
+    rgba colour = rgba_white;  // rect fill, image tint, text colour
+    int image = -1;
+    int frame = 0;
+    double xscale = 1, yscale = 1;
+    double alpha = 1;
+    halign h = halign::left;
+    valign v = valign::top;
+    double line_separation = -1;
+    double wrap_width = -1;
+    uint32_t text_offset = 0, text_length = 0;  // into draw_list::text
+};
+
+struct draw_list {
+    std::vector<draw_cmd> cmds;
+    std::string text;  // every text of the frame, back to back
+    std::string_view text_of(const draw_cmd &c) const {
+        return std::string_view(text).substr(c.text_offset, c.text_length);
+    }
+    void clear() {
+        cmds.clear();
+        text.clear();
+    }
+};

@@ -1,0 +1,510 @@
+#include "platform/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace {
+
+struct name_hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct runtime_state {
+    std::vector<kind_hooks> kinds;
+    void (*scene_create)() = nullptr;
+    bool scene_started = false;
+
+    std::vector<std::unique_ptr<entity>> store;  // creation order, ids ascending
+    int64_t next_id = 1;
+    int live_count = 0;
+    bool needs_compaction = false;
+
+    std::vector<image_info> images;
+    std::unordered_map<std::string, int, name_hash, std::equal_to<>> image_index;
+
+    std::vector<pointer_event> pointer_events;
+    std::vector<int> notifications;
+    std::vector<int> keys;
+    bool held = false;
+    double px = -1, py = -1;
+
+    int64_t frame = 0;
+    draw_list list;
+
+    void (*overlay)() = nullptr;
+    text_metrics metrics;
+    audio_backend audio;
+    uint64_t rng = 0x9E3779B97F4A7C15ull;
+
+    std::vector<log_entry> log;
+
+    // Scratch buffers reused every frame so a steady frame allocates nothing.
+    std::vector<entity *> order;
+    std::vector<entity *> under;
+};
+
+runtime_state &rt() {
+    static runtime_state s;
+    return s;
+}
+
+entity *find_entity(int64_t id) {
+    auto &st = rt().store;
+    auto it = std::lower_bound(st.begin(), st.end(), id,
+                               [](const std::unique_ptr<entity> &e, int64_t v) { return e->id < v; });
+    if (it == st.end() || (*it)->id != id) return nullptr;
+    return it->get();
+}
+
+void compact() {
+    auto &s = rt();
+    if (!s.needs_compaction) return;
+    s.store.erase(std::remove_if(s.store.begin(), s.store.end(),
+                                 [](const std::unique_ptr<entity> &e) { return !e->alive; }),
+                  s.store.end());
+    s.needs_compaction = false;
+}
+
+// Entities under the pointer, top-most first: lower depth first, and among
+// equal depths the later-created one (which draws on top).
+void collect_under(double x, double y, std::vector<entity *> &out) {
+    out.clear();
+    if (!point_on_surface(x, y)) return;
+    for (auto &e : rt().store) {
+        if (!e->alive || e->image < 0) continue;
+        box b = entity_bbox(*e);
+        if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) out.push_back(e.get());
+    }
+    std::sort(out.begin(), out.end(), [](const entity *a, const entity *b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->id > b->id;
+    });
+}
+
+void call(entity_hook hook, entity &e) {
+    if (hook && e.alive) hook(e);
+}
+
+void update_hover() {
+    auto &s = rt();
+    // Index loop: a left hook may create entities.
+    for (size_t i = 0; i < s.store.size(); ++i) {
+        entity &e = *s.store[i];
+        if (!e.alive) continue;
+        bool over = pointer_over(e);
+        if (e.hovered && !over) {
+            e.hovered = false;
+            call(kind_get(e.kind).left, e);
+        } else {
+            e.hovered = over;
+        }
+    }
+}
+
+void deliver(const pointer_event &ev) {
+    auto &s = rt();
+    s.px = ev.x;
+    s.py = ev.y;
+    switch (ev.action) {
+    case pointer_action::move:
+        update_hover();
+        break;
+    case pointer_action::press: {
+        s.held = true;
+        update_hover();
+        collect_under(ev.x, ev.y, s.under);
+        std::vector<int64_t> ids;
+        ids.reserve(s.under.size());
+        for (entity *e : s.under) ids.push_back(e->id);
+        for (int64_t id : ids)
+            if (entity *e = find_entity(id)) call(kind_get(e->kind).pressed, *e);
+        for (size_t i = 0; i < s.store.size(); ++i) {
+            entity &e = *s.store[i];
+            if (e.alive) call(kind_get(e.kind).pressed_anywhere, e);
+        }
+        break;
+    }
+    case pointer_action::release: {
+        s.held = false;
+        update_hover();
+        // The release goes to every entity that was under the pointer when it
+        // came, wherever the press began; entities built by a handler during
+        // this release do not receive it.
+        collect_under(ev.x, ev.y, s.under);
+        std::vector<int64_t> ids;
+        ids.reserve(s.under.size());
+        for (entity *e : s.under) ids.push_back(e->id);
+        for (int64_t id : ids) {
+            entity *e = find_entity(id);
+            if (e && e->alive) call(kind_get(e->kind).released, *e);
+        }
+        break;
+    }
+    }
+}
+
+std::string number_text(double v) {
+    char buf[64];
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+}  // namespace
+
+kind_id kind_register(const kind_hooks &hooks) {
+    rt().kinds.push_back(hooks);
+    return static_cast<kind_id>(rt().kinds.size() - 1);
+}
+
+const kind_hooks &kind_get(kind_id kind) {
+    static const kind_hooks none{};
+    auto &k = rt().kinds;
+    if (kind < 0 || static_cast<size_t>(kind) >= k.size()) return none;
+    return k[static_cast<size_t>(kind)];
+}
+
+void scene_set(void (*create)()) {
+    rt().scene_create = create;
+    rt().scene_started = false;
+}
+
+void runtime_reset() {
+    auto &s = rt();
+    auto metrics = s.metrics;
+    auto audio = s.audio;
+    auto overlay = s.overlay;
+    s = runtime_state{};
+    s.metrics = metrics;
+    s.audio = audio;
+    s.overlay = overlay;
+}
+
+handle entity_create(kind_id kind, double x, double y) {
+    auto &s = rt();
+    auto e = std::make_unique<entity>();
+    e->id = s.next_id++;
+    e->kind = kind;
+    e->x = x;
+    e->y = y;
+    entity *raw = e.get();
+    s.store.push_back(std::move(e));
+    ++s.live_count;
+    call(kind_get(kind).create, *raw);
+    return handle{raw->id};
+}
+
+void entity_remove(entity &e) {
+    if (!e.alive) return;
+    e.alive = false;
+    --rt().live_count;
+    rt().needs_compaction = true;
+}
+
+void entity_remove(handle h) {
+    if (entity *e = entity_get(h)) entity_remove(*e);
+}
+
+entity *entity_get(handle h) {
+    if (h.id < 0) return nullptr;
+    entity *e = find_entity(h.id);
+    return (e && e->alive) ? e : nullptr;
+}
+
+bool entity_exists(handle h) { return entity_get(h) != nullptr; }
+
+handle handle_of(const entity &e) { return e.alive ? handle{e.id} : handle_none; }
+
+void entity_each(const std::function<void(entity &)> &fn) {
+    auto &s = rt();
+    size_t n = s.store.size();  // entities created meanwhile are not visited
+    for (size_t i = 0; i < n && i < s.store.size(); ++i) {
+        entity &e = *s.store[i];
+        if (e.alive) fn(e);
+    }
+}
+
+std::vector<entity *> entities_live() {
+    std::vector<entity *> out;
+    for (auto &e : rt().store)
+        if (e->alive) out.push_back(e.get());
+    return out;
+}
+
+int entity_count() { return rt().live_count; }
+
+void alarm_set(entity &e, int index, double seconds) {
+    if (index < 0 || index >= alarm_count) return;
+    e.alarm[index] = std::max(1, static_cast<int>(std::lround(seconds * frames_per_second)));
+}
+
+int image_register(const image_info &info) {
+    auto &s = rt();
+    auto it = s.image_index.find(info.name);
+    if (it != s.image_index.end()) {
+        s.images[static_cast<size_t>(it->second)] = info;
+        return it->second;
+    }
+    s.images.push_back(info);
+    int idx = static_cast<int>(s.images.size() - 1);
+    s.image_index.emplace(info.name, idx);
+    return idx;
+}
+
+int image_find(std::string_view name) {
+    auto &s = rt();
+    auto it = s.image_index.find(name);
+    return it == s.image_index.end() ? -1 : it->second;
+}
+
+int image_require(std::string_view name) {
+    int i = image_find(name);
+    if (i < 0) {
+        std::fprintf(stderr, "tolva: unknown image '%.*s'\n", static_cast<int>(name.size()), name.data());
+        std::abort();
+    }
+    return i;
+}
+
+const image_info &image_get(int image) {
+    static const image_info none{};
+    auto &s = rt();
+    if (image < 0 || static_cast<size_t>(image) >= s.images.size()) return none;
+    return s.images[static_cast<size_t>(image)];
+}
+
+int image_frame_count(int image) { return image < 0 ? 0 : image_get(image).frames; }
+
+int image_count() { return static_cast<int>(rt().images.size()); }
+
+box entity_bbox(const entity &e) {
+    if (e.image < 0) return box{e.x, e.y, e.x, e.y};
+    const image_info &im = image_get(e.image);
+    double ox = im.origin_x, oy = im.origin_y;
+    int f = static_cast<int>(e.frame);
+    if (f >= 0 && static_cast<size_t>(f) < im.frame_origin_x.size()) {
+        ox = im.frame_origin_x[static_cast<size_t>(f)];
+        oy = im.frame_origin_y[static_cast<size_t>(f)];
+    }
+    return box{e.x - ox, e.y - oy, e.x - ox + im.width, e.y - oy + im.height};
+}
+
+void pointer_queue(pointer_action action, double x, double y) {
+    rt().pointer_events.push_back(pointer_event{action, x, y});
+}
+
+bool pointer_held() { return rt().held; }
+double pointer_x() { return rt().px; }
+double pointer_y() { return rt().py; }
+
+bool point_on_surface(double x, double y) {
+    return x >= 0 && x < surface_width && y >= 0 && y < surface_height;
+}
+
+bool pointer_over(const entity &e) {
+    auto &s = rt();
+    if (!e.alive || e.image < 0 || !point_on_surface(s.px, s.py)) return false;
+    box b = entity_bbox(e);
+    return s.px >= b.left && s.px < b.right && s.py >= b.top && s.py < b.bottom;
+}
+
+void key_queue(int key) { rt().keys.push_back(key); }
+
+void notification_queue(int type) { rt().notifications.push_back(type); }
+
+void frame_run() {
+    auto &s = rt();
+    ++s.frame;
+    s.list.clear();
+
+    if (!s.scene_started) {
+        s.scene_started = true;
+        if (s.scene_create) s.scene_create();
+    }
+
+    // Notifications from services arrive between frames.
+    if (!s.notifications.empty()) {
+        std::vector<int> pending;
+        pending.swap(s.notifications);
+        for (int type : pending)
+            for (size_t i = 0; i < s.store.size(); ++i) {
+                entity &e = *s.store[i];
+                if (e.alive && kind_get(e.kind).notification) kind_get(e.kind).notification(e, type);
+            }
+    }
+
+    // Due alarms.
+    for (size_t i = 0; i < s.store.size(); ++i) {
+        entity &e = *s.store[i];
+        for (int a = 0; a < alarm_count && e.alive; ++a) {
+            if (e.alarm[a] > 0 && --e.alarm[a] == 0) {
+                e.alarm[a] = -1;
+                call(kind_get(e.kind).alarm[a], e);
+            }
+        }
+    }
+
+    // Pointer events, in the order they came.
+    if (!s.pointer_events.empty()) {
+        std::vector<pointer_event> pending;
+        pending.swap(s.pointer_events);
+        for (const auto &ev : pending) deliver(ev);
+    }
+
+    // Physical keys.
+    if (!s.keys.empty()) {
+        std::vector<int> pending;
+        pending.swap(s.keys);
+        for (int k : pending)
+            for (size_t i = 0; i < s.store.size(); ++i) {
+                entity &e = *s.store[i];
+                if (e.alive && kind_get(e.kind).key) kind_get(e.kind).key(e, k);
+            }
+    }
+
+    // Per-frame steps.
+    size_t n = s.store.size();
+    for (size_t i = 0; i < n && i < s.store.size(); ++i) {
+        entity &e = *s.store[i];
+        call(kind_get(e.kind).step, e);
+    }
+
+    compact();
+
+    // Drawing: background hooks first, then every entity by depth, a lower
+    // depth on top, ties in creation order (the later one on top).
+    for (auto &e : s.store) call(kind_get(e->kind).draw_background, *e);
+    s.order.clear();
+    for (auto &e : s.store)
+        if (e->alive) s.order.push_back(e.get());
+    std::sort(s.order.begin(), s.order.end(), [](const entity *a, const entity *b) {
+        if (a->depth != b->depth) return a->depth > b->depth;
+        return a->id < b->id;
+    });
+    for (entity *e : s.order) {
+        if (!e->alive) continue;
+        entity_hook d = kind_get(e->kind).draw;
+        if (d)
+            d(*e);
+        else if (e->image >= 0)
+            draw_image(e->image, static_cast<int>(e->frame), e->x, e->y, 1, 1, rgba_white, e->alpha);
+    }
+    if (s.overlay) s.overlay();
+    compact();
+}
+
+void overlay_set(void (*draw)()) { rt().overlay = draw; }
+
+int64_t frame_number() { return rt().frame; }
+
+const draw_list &frame_draw_list() { return rt().list; }
+
+void draw_rect(double left, double top, double right, double bottom, rgba colour) {
+    draw_cmd c;
+    c.kind = draw_kind::rect;
+    c.x = left;
+    c.y = top;
+    c.x2 = right;
+    c.y2 = bottom;
+    c.colour = colour;
+    rt().list.cmds.push_back(c);
+}
+
+void draw_image(int image, int frame, double x, double y, double xscale, double yscale, rgba tint,
+                double alpha) {
+    if (image < 0) return;
+    draw_cmd c;
+    c.kind = draw_kind::image;
+    c.image = image;
+    int frames = image_frame_count(image);
+    c.frame = frames > 0 ? ((frame % frames) + frames) % frames : 0;
+    c.x = x;
+    c.y = y;
+    c.xscale = xscale;
+    c.yscale = yscale;
+    c.colour = tint;
+    c.alpha = std::clamp(alpha, 0.0, 1.0);
+    rt().list.cmds.push_back(c);
+}
+
+void draw_text(double x, double y, std::string_view text, const text_style &style) {
+    auto &l = rt().list;
+    draw_cmd c;
+    c.kind = draw_kind::text;
+    c.x = x;
+    c.y = y;
+    c.colour = style.colour;
+    c.h = style.h;
+    c.v = style.v;
+    c.xscale = style.xscale;
+    c.yscale = style.yscale;
+    c.line_separation = style.line_separation;
+    c.wrap_width = style.wrap_width;
+    c.text_offset = static_cast<uint32_t>(l.text.size());
+    c.text_length = static_cast<uint32_t>(text.size());
+    l.text.append(text);
+    l.cmds.push_back(c);
+}
+
+double text_width(std::string_view text) {
+    auto &m = rt().metrics;
+    if (m.width) return m.width(text);
+    return 16.0 * static_cast<double>(text.size());
+}
+
+double text_line_height() {
+    auto &m = rt().metrics;
+    return m.line_height ? m.line_height() : 40.0;
+}
+
+void text_metrics_set(const text_metrics &m) { rt().metrics = m; }
+
+void audio_backend_set(const audio_backend &backend) { rt().audio = backend; }
+
+voice sound_play(std::string_view name, bool loop) {
+    std::vector<log_field> f{log_text("name", std::string(name))};
+    if (loop) f.push_back(log_number("loop", 1));
+    log_event("sound", std::move(f));
+    auto &a = rt().audio;
+    return a.play ? a.play(name, loop) : -1;
+}
+
+void sound_gain(voice v, double gain) {
+    log_event("sound_gain", {log_number("gain", gain)});
+    auto &a = rt().audio;
+    if (a.gain) a.gain(v, gain);
+}
+
+void random_seed(uint64_t seed) { rt().rng = seed ^ 0x9E3779B97F4A7C15ull; }
+
+double random_range(double low, double high) {
+    // splitmix64: the same sequence on every platform and standard library.
+    uint64_t z = (rt().rng += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    // 53 random bits over [0, 1], both ends included.
+    double u = static_cast<double>(z >> 11) / static_cast<double>((1ull << 53) - 1);
+    return low + u * (high - low);
+}
+
+void log_event(std::string_view event, std::vector<log_field> fields) {
+    rt().log.push_back(log_entry{rt().frame, std::string(event), std::move(fields)});
+}
+
+const std::vector<log_entry> &log_entries() { return rt().log; }
+
+log_field log_text(std::string key, std::string value) {
+    return log_field{std::move(key), std::move(value), 0, false};
+}
+
+log_field log_number(std::string key, double value) {
+    (void)number_text;
+    return log_field{std::move(key), {}, value, true};
+}

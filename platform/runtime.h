@@ -1,0 +1,206 @@
+// The 2D runtime every binding shares: one scene, a flat store of entities,
+// alarms counted in frames, pointer hooks, the frame loop and the draw list.
+//
+// Game code is plain routines over entities; a binding (desktop, headless,
+// later the browser) feeds pointer events in, runs frames and replays the
+// draw list. Nothing here knows which binding runs it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw.h"
+
+constexpr int frames_per_second = 60;
+constexpr double surface_width = 480.0;
+constexpr double surface_height = 854.0;
+constexpr int alarm_count = 4;
+
+// A reference to an entity, or none. Ids are never reused, so a handle whose
+// entity was removed finds nothing rather than a newcomer.
+struct handle {
+    int64_t id = -1;
+    bool operator==(const handle &) const = default;
+};
+constexpr handle handle_none{};
+
+using kind_id = int;
+
+// One record for every kind: the fields a kind does not use stay at their
+// defaults. Buttons, windows, confetti, the splash screen and the controller all
+// live here, side by side.
+struct entity {
+    int64_t id = -1;
+    kind_id kind = -1;
+    bool alive = true;
+    double x = 0, y = 0;
+    double depth = 0;
+    int image = -1;          // image index, -1 none
+    double frame = 0;        // current frame; fractional while an animation runs
+    double image_speed = 0;  // frames advanced per step by the entity's own code
+    double alpha = 1;
+    int alarm[alarm_count] = {-1, -1, -1, -1};
+    bool hovered = false;    // the pointer was over it at the last pointer event
+    // Button fields.
+    std::string buttontype;
+    std::string buttonfunction;
+    int sound = -1;          // click sound chosen at the last release, -1 none
+    // Splash screen fields.
+    double alphachange = 0;
+    double alphadir = 0;
+};
+
+using entity_hook = void (*)(entity &self);
+
+struct kind_hooks {
+    const char *name = "";
+    entity_hook create = nullptr;
+    entity_hook step = nullptr;
+    entity_hook draw = nullptr;
+    entity_hook draw_background = nullptr;       // before any entity draws
+    entity_hook alarm[alarm_count] = {nullptr, nullptr, nullptr, nullptr};
+    entity_hook pressed = nullptr;               // pressed on the entity
+    entity_hook left = nullptr;                  // pointer left the entity
+    entity_hook released = nullptr;              // released over the entity
+    entity_hook pressed_anywhere = nullptr;      // any press, wherever it falls
+    void (*notification)(entity &self, int type) = nullptr;  // asynchronous service event
+    void (*key)(entity &self, int key) = nullptr;            // a physical key went down
+};
+
+// --- kinds and the scene ---
+kind_id kind_register(const kind_hooks &hooks);
+const kind_hooks &kind_get(kind_id kind);
+// The scene's creation hook runs once, at the start of the first frame.
+void scene_set(void (*create)());
+
+// Clears every entity, kind, alarm, log entry and pointer state: a fresh process.
+void runtime_reset();
+
+// --- entities ---
+// Creates an entity and runs its creation hook before returning.
+handle entity_create(kind_id kind, double x, double y);
+// Marks it removed at once (handles to it become none); its record stays
+// readable until the end of the hook that removed it.
+void entity_remove(handle h);
+void entity_remove(entity &e);
+entity *entity_get(handle h);
+bool entity_exists(handle h);
+handle handle_of(const entity &e);
+// Live entities in creation order. The callback may create or remove entities.
+void entity_each(const std::function<void(entity &)> &fn);
+std::vector<entity *> entities_live();
+int entity_count();
+
+// Alarms are set in seconds and counted in frames at the fixed frame rate.
+void alarm_set(entity &e, int index, double seconds);
+
+// --- images ---
+struct image_info {
+    std::string name;
+    int frames = 1;
+    double width = 0, height = 0;
+    double origin_x = 0, origin_y = 0;
+    std::vector<double> frame_origin_x, frame_origin_y;  // per-frame origin, when given
+};
+int image_register(const image_info &info);
+int image_find(std::string_view name);     // -1 when unknown
+int image_require(std::string_view name);  // aborts with a message when unknown
+const image_info &image_get(int image);
+int image_frame_count(int image);
+int image_count();
+// The hit area of an entity: its image's area at its position, [left, top, right, bottom].
+struct box { double left = 0, top = 0, right = 0, bottom = 0; };
+box entity_bbox(const entity &e);
+
+// --- pointer ---
+enum class pointer_action { press, move, release };
+struct pointer_event { pointer_action action; double x, y; };
+// Queued by the binding; delivered in the next frame, after the alarms.
+void pointer_queue(pointer_action action, double x, double y);
+bool pointer_held();
+double pointer_x();
+double pointer_y();
+bool pointer_over(const entity &e);
+// Whether a point lies on the design surface (the letterbox bars do not).
+bool point_on_surface(double x, double y);
+
+// --- physical keys: 'a'..'z' for letters, and these ---
+constexpr int key_backspace = 8;
+constexpr int key_escape = 27;
+// Queued by the binding; delivered in the next frame, after the pointer events.
+void key_queue(int key);
+
+// --- asynchronous notifications (ad networks), delivered between frames ---
+void notification_queue(int type);
+
+// --- the frame ---
+// Runs one frame: scene creation on the first, then notifications, due alarms,
+// pointer events, per-frame steps, and drawing into the frame's draw list.
+void frame_run();
+int64_t frame_number();
+const draw_list &frame_draw_list();
+
+// Drawn after every entity, each frame: what the platform shows over the game.
+void overlay_set(void (*draw)());
+
+// --- drawing, from draw hooks ---
+void draw_rect(double left, double top, double right, double bottom, rgba colour);
+void draw_image(int image, int frame, double x, double y, double xscale = 1, double yscale = 1,
+                rgba tint = rgba_white, double alpha = 1);
+struct text_style {
+    rgba colour = rgba_white;
+    halign h = halign::left;
+    valign v = valign::top;
+    double xscale = 1, yscale = 1;
+    double line_separation = -1;  // -1: the typeface's own line height
+    double wrap_width = -1;       // -1: no wrapping
+};
+void draw_text(double x, double y, std::string_view text, const text_style &style);
+// Width of a string in the typeface at scale 1, in design units.
+double text_width(std::string_view text);
+// The typeface's own line height at scale 1.
+double text_line_height();
+
+// The binding supplies text metrics from the real typeface.
+struct text_metrics {
+    double (*width)(std::string_view text) = nullptr;
+    double (*line_height)() = nullptr;
+};
+void text_metrics_set(const text_metrics &m);
+
+// --- audio ---
+// Sounds are named ("0" the music, "1".."14" the clicks, "correct_guess", ...).
+using voice = int;  // a playing sound, -1 none
+struct audio_backend {
+    voice (*play)(std::string_view name, bool loop) = nullptr;
+    void (*gain)(voice v, double gain) = nullptr;
+};
+void audio_backend_set(const audio_backend &backend);
+voice sound_play(std::string_view name, bool loop = false);
+void sound_gain(voice v, double gain);
+
+// --- random ---
+void random_seed(uint64_t seed);
+// Uniform real number in [low, high].
+double random_range(double low, double high);
+
+// --- the log: every sound played and every platform service call, in order ---
+struct log_field {
+    std::string key;
+    std::string text;   // used when is_number is false
+    double number = 0;
+    bool is_number = false;
+};
+struct log_entry {
+    int64_t frame = 0;
+    std::string event;
+    std::vector<log_field> fields;
+};
+void log_event(std::string_view event, std::vector<log_field> fields = {});
+const std::vector<log_entry> &log_entries();
+log_field log_text(std::string key, std::string value);
+log_field log_number(std::string key, double value);

@@ -1,0 +1,255 @@
+#include "platform/script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/json.h"
+#include "platform/runtime.h"
+#include "platform/services.h"
+
+namespace {
+
+std::map<std::string, script_command> &commands() {
+    static std::map<std::string, script_command> m;
+    return m;
+}
+void (*state_fields)(json_writer &) = nullptr;
+std::string (*screenshot)(const std::string &) = nullptr;
+
+std::vector<std::string> split_words(std::string_view line) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : line) {
+        if (c == ' ' || c == '\t') {
+            if (!cur.empty()) out.push_back(std::move(cur)), cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(std::move(cur));
+    return out;
+}
+
+bool parse_number(const std::string &s, double &out) {
+    const char *b = s.data(), *e = s.data() + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+bool parse_count(const std::string &s, long long &out) {
+    const char *b = s.data(), *e = s.data() + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && out >= 0;
+}
+
+bool parse_flag(const std::string &s, bool &out) {
+    if (s == "0") return out = false, true;
+    if (s == "1") return out = true, true;
+    return false;
+}
+
+void run_frames(long long n) {
+    for (long long i = 0; i < n; ++i) frame_run();
+}
+
+std::string write_file(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return "cannot write " + path;
+    out << text;
+    out.close();
+    if (!out) return "cannot write " + path;
+    return "";
+}
+
+std::string pointer_command(pointer_action action, const std::vector<std::string> &w) {
+    double x = 0, y = 0;
+    if (w.size() != 3 || !parse_number(w[1], x) || !parse_number(w[2], y))
+        return "expected: " + w[0] + " X Y";
+    pointer_queue(action, x, y);
+    return "";
+}
+
+std::string tap_at(double x, double y) {
+    pointer_queue(pointer_action::press, x, y);
+    frame_run();
+    pointer_queue(pointer_action::release, x, y);
+    frame_run();
+    return "";
+}
+
+}  // namespace
+
+void script_command_register(const std::string &name, script_command fn) { commands()[name] = fn; }
+void script_state_fields_set(void (*fn)(json_writer &)) { state_fields = fn; }
+void script_screenshot_set(std::string (*fn)(const std::string &)) { screenshot = fn; }
+
+std::string script_line_run(std::string_view raw) {
+    std::string_view line = raw;
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    std::vector<std::string> w = split_words(line);
+    if (w.empty()) return "";
+    const std::string &cmd = w[0];
+
+    if (cmd == "frames") {
+        long long n = 0;
+        if (w.size() != 2 || !parse_count(w[1], n)) return "expected: frames N";
+        run_frames(n);
+        return "";
+    }
+    if (cmd == "press") return pointer_command(pointer_action::press, w);
+    if (cmd == "move") return pointer_command(pointer_action::move, w);
+    if (cmd == "release") return pointer_command(pointer_action::release, w);
+    if (cmd == "tap") {
+        double x = 0, y = 0;
+        if (w.size() != 3 || !parse_number(w[1], x) || !parse_number(w[2], y)) return "expected: tap X Y";
+        return tap_at(x, y);
+    }
+    if (cmd == "tap-button") {
+        if (w.size() != 2) return "expected: tap-button FUNCTION";
+        const entity *best = nullptr;
+        for (entity *e : entities_live()) {
+            if (e->buttonfunction != w[1] || e->image < 0) continue;
+            if (!best || e->depth < best->depth || (e->depth == best->depth && e->id > best->id)) best = e;
+        }
+        if (!best) return "no button with function '" + w[1] + "'";
+        box b = entity_bbox(*best);
+        return tap_at((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    }
+    if (cmd == "key") {
+        if (w.size() != 2) return "expected: key LETTER|backspace|escape";
+        const std::string &k = w[1];
+        if (k == "backspace") key_queue(key_backspace);
+        else if (k == "escape") key_queue(key_escape);
+        else if (k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'z') || (k[0] >= 'A' && k[0] <= 'Z')))
+            key_queue(k[0] | 0x20);
+        else return "unknown key '" + k + "'";
+        frame_run();
+        return "";
+    }
+    if (cmd == "screenshot") {
+        if (w.size() != 2) return "expected: screenshot FILE";
+        if (!screenshot) return "this binding cannot take screenshots";
+        return screenshot(w[1]);
+    }
+    if (cmd == "state") {
+        if (w.size() != 2) return "expected: state FILE";
+        return write_file(w[1], script_state_json());
+    }
+    if (cmd == "service") {
+        bool flag = false;
+        if (w.size() == 3 && w[1] == "os") {
+            if (w[2] == "android") services().os = os_kind::android;
+            else if (w[2] == "ios") services().os = os_kind::ios;
+            else if (w[2] == "other") services().os = os_kind::other;
+            else return "expected: service os android|ios|other";
+            return "";
+        }
+        if (w.size() == 3 && parse_flag(w[2], flag)) {
+            if (w[1] == "network") return services().network = flag, "";
+            if (w[1] == "login") return services().login_succeeds = flag, "";
+            if (w[1] == "available") return services().available = flag, "";
+            if (w[1] == "logged-in") return services().logged_in = flag, "";
+        }
+        return "expected: service os|network|login|available|logged-in VALUE";
+    }
+    if (cmd == "ads") {
+        bool flag = false;
+        if (w.size() == 3 && parse_flag(w[2], flag)) {
+            if (w[1] == "first") return services().first_ready = flag, "";
+            if (w[1] == "second") return services().second_ready = flag, "";
+        }
+        return "expected: ads first|second 0|1";
+    }
+    if (cmd == "notify") {
+        long long type = 0;
+        if (w.size() != 2 || !parse_count(w[1], type)) return "expected: notify TYPE";
+        notification_queue(static_cast<int>(type));
+        return "";
+    }
+    auto it = commands().find(cmd);
+    if (it != commands().end()) return it->second(std::vector<std::string>(w.begin() + 1, w.end()));
+    return "unknown command '" + cmd + "'";
+}
+
+int script_text_run(const std::string &name, std::string_view text) {
+    int lineno = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++lineno;
+        std::string err = script_line_run(line);
+        if (!err.empty()) {
+            std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), lineno, err.c_str());
+            return 2;
+        }
+        if (end == text.size()) break;
+        pos = end + 1;
+    }
+    return 0;
+}
+
+int script_file_run(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s:0: cannot read the script\n", path.c_str());
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return script_text_run(path, ss.str());
+}
+
+std::string script_state_json() {
+    json_writer j;
+    j.begin_object();
+    j.key("frame");
+    j.integer(frame_number());
+    if (state_fields) state_fields(j);
+    j.key("entities");
+    j.begin_array();
+    for (entity *e : entities_live()) {
+        j.begin_object();
+        j.key("id"); j.integer(e->id);
+        j.key("kind"); j.string(kind_get(e->kind).name);
+        j.key("x"); j.number(e->x);
+        j.key("y"); j.number(e->y);
+        j.key("depth"); j.number(e->depth);
+        j.key("image");
+        if (e->image >= 0) j.string(image_get(e->image).name); else j.null();
+        j.key("frame"); j.number(e->frame);
+        box b = entity_bbox(*e);
+        j.key("bbox");
+        j.begin_array();
+        j.number(b.left); j.number(b.top); j.number(b.right); j.number(b.bottom);
+        j.end_array();
+        if (std::string(kind_get(e->kind).name) == "button") {
+            j.key("buttontype"); j.string(e->buttontype);
+            j.key("buttonfunction"); j.string(e->buttonfunction);
+        }
+        j.end_object();
+    }
+    j.end_array();
+    j.key("log");
+    j.begin_array();
+    for (const log_entry &l : log_entries()) {
+        j.begin_object();
+        j.key("frame"); j.integer(l.frame);
+        j.key("event"); j.string(l.event);
+        for (const log_field &f : l.fields) {
+            j.key(f.key);
+            if (f.is_number) j.number(f.number); else j.string(f.text);
+        }
+        j.end_object();
+    }
+    j.end_array();
+    j.end_object();
+    return j.str() + "\n";
+}

@@ -1,0 +1,289 @@
+#include "platform/sdl/raster.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/runtime.h"
+#include "platform/text_layout.h"
+
+namespace {
+
+TTF_Font *measure_font = nullptr;
+
+struct text_key_hash {
+    size_t operator()(const std::string &s) const { return std::hash<std::string>{}(s); }
+};
+
+}  // namespace
+
+struct raster_target {
+    SDL_Renderer *renderer = nullptr;
+    double scale = 1;                          // device pixels per design unit
+    std::vector<std::vector<SDL_Texture *>> images;  // [image][frame], loaded on first use
+    TTF_Font *font = nullptr;                  // one font; its size is set per text
+    struct cached_text {
+        SDL_Texture *tex = nullptr;
+        int w = 0, h = 0;
+        int64_t used = 0;
+    };
+    std::unordered_map<std::string, cached_text, text_key_hash> texts;
+    std::string key;  // scratch
+    std::vector<std::string_view> lines;
+    int64_t draws = 0;
+};
+
+namespace {
+
+SDL_Texture *placeholder(SDL_Renderer *r, int w, int h) {
+    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 120, 120, 120, 160));
+    SDL_Rect edge[4] = {{0, 0, w, 2}, {0, h - 2, w, 2}, {0, 0, 2, h}, {w - 2, 0, 2, h}};
+    SDL_FillRects(s, edge, 4, SDL_MapRGBA(s->format, 255, 0, 255, 255));
+    SDL_Texture *t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+SDL_Texture *image_texture(raster_target *t, int image, int frame) {
+    if (image < 0) return nullptr;
+    if (t->images.size() <= static_cast<size_t>(image)) t->images.resize(static_cast<size_t>(image) + 1);
+    auto &frames = t->images[static_cast<size_t>(image)];
+    const image_info &info = image_get(image);
+    if (frames.size() < static_cast<size_t>(info.frames)) frames.resize(static_cast<size_t>(info.frames), nullptr);
+    if (frame < 0 || frame >= info.frames) return nullptr;
+    SDL_Texture *&tex = frames[static_cast<size_t>(frame)];
+    if (tex) return tex;
+    int pw = std::max(1, static_cast<int>(std::lround(info.width * t->scale)));
+    int ph = std::max(1, static_cast<int>(std::lround(info.height * t->scale)));
+    std::string file = assets_image_file(info.name, frame);
+    SDL_RWops *rw = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_Surface *s = nullptr;
+    if (rw) {
+        s = IMG_LoadSizedSVG_RW(rw, pw, ph);
+        SDL_RWclose(rw);
+    }
+    if (s) {
+        tex = SDL_CreateTextureFromSurface(t->renderer, s);
+        SDL_FreeSurface(s);
+    } else {
+        tex = placeholder(t->renderer, pw, ph);
+    }
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+raster_target::cached_text *text_texture(raster_target *t, std::string_view line, int px, rgba colour) {
+    t->key.assign(line);
+    t->key += '\x1f';
+    t->key += std::to_string(px);
+    t->key += '\x1f';
+    t->key += static_cast<char>(colour.r);
+    t->key += static_cast<char>(colour.g);
+    t->key += static_cast<char>(colour.b);
+    auto it = t->texts.find(t->key);
+    if (it != t->texts.end()) {
+        it->second.used = t->draws;
+        return &it->second;
+    }
+    // Evict what has not been drawn for a while before adding more.
+    if (t->texts.size() > 512) {
+        for (auto i = t->texts.begin(); i != t->texts.end();) {
+            if (i->second.used < t->draws - 60) {
+                SDL_DestroyTexture(i->second.tex);
+                i = t->texts.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    raster_target::cached_text c;
+    c.used = t->draws;
+    if (!line.empty() && t->font) {
+        TTF_SetFontSize(t->font, px);
+        std::string s(line);
+        SDL_Surface *surf = TTF_RenderUTF8_Blended(t->font, s.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+        if (surf) {
+            c.tex = SDL_CreateTextureFromSurface(t->renderer, surf);
+            c.w = surf->w;
+            c.h = surf->h;
+            SDL_FreeSurface(surf);
+        }
+    }
+    return &t->texts.emplace(t->key, c).first->second;
+}
+
+void draw_text_cmd(raster_target *t, const draw_list &list, const draw_cmd &c) {
+    std::string_view text = list.text_of(c);
+    text_layout_lines(text, c.wrap_width, t->lines);
+    double line_h = raster_line_height();
+    double sep = (c.line_separation > 0 ? c.line_separation : line_h) * c.yscale;
+    double block_h = static_cast<double>(t->lines.size() - 1) * sep + line_h * c.yscale;
+    double top = c.y;
+    if (c.v == valign::middle) top = c.y - block_h / 2;
+    else if (c.v == valign::bottom) top = c.y - block_h;
+    int px = std::max(1, static_cast<int>(std::lround(text_base_size * c.yscale * t->scale)));
+    for (size_t i = 0; i < t->lines.size(); ++i) {
+        std::string_view line = t->lines[i];
+        if (line.empty()) continue;
+        auto *ct = text_texture(t, line, px, c.colour);
+        if (!ct || !ct->tex) continue;
+        double w = raster_text_width(line) * c.xscale;
+        double left = c.x;
+        if (c.h == halign::center) left = c.x - w / 2;
+        else if (c.h == halign::right) left = c.x - w;
+        double y = top + static_cast<double>(i) * sep;
+        SDL_FRect dst{static_cast<float>(left), static_cast<float>(y),
+                      static_cast<float>(ct->w / t->scale * (c.xscale / c.yscale)),
+                      static_cast<float>(ct->h / t->scale)};
+        SDL_SetTextureAlphaMod(ct->tex, c.colour.a);
+        SDL_RenderCopyF(t->renderer, ct->tex, nullptr, &dst);
+    }
+}
+
+}  // namespace
+
+bool raster_fonts_open() {
+    if (measure_font) return true;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        std::fprintf(stderr, "tolva: TTF_Init: %s\n", TTF_GetError());
+        return false;
+    }
+    measure_font = TTF_OpenFont(assets_font_file().c_str(), text_base_size);
+    if (!measure_font) {
+        std::fprintf(stderr, "tolva: cannot open %s: %s\n", assets_font_file().c_str(), TTF_GetError());
+        return false;
+    }
+    text_metrics_set(text_metrics{raster_text_width, raster_line_height});
+    return true;
+}
+
+void raster_fonts_close() {
+    if (measure_font) TTF_CloseFont(measure_font);
+    measure_font = nullptr;
+}
+
+double raster_text_width(std::string_view text) {
+    if (!measure_font || text.empty()) return 0;
+    thread_local std::string s;
+    s.assign(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(measure_font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+double raster_line_height() { return measure_font ? TTF_FontLineSkip(measure_font) : 40.0; }
+
+raster_target *raster_target_for_renderer(void *sdl_renderer, double pixel_scale) {
+    auto *t = new raster_target;
+    t->renderer = static_cast<SDL_Renderer *>(sdl_renderer);
+    t->scale = pixel_scale;
+    t->font = TTF_OpenFont(assets_font_file().c_str(), text_base_size);
+    return t;
+}
+
+static void drop_textures(raster_target *t) {
+    for (auto &frames : t->images)
+        for (SDL_Texture *tex : frames)
+            if (tex) SDL_DestroyTexture(tex);
+    t->images.clear();
+    for (auto &kv : t->texts)
+        if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    t->texts.clear();
+}
+
+void raster_target_rescale(raster_target *t, double pixel_scale) {
+    if (std::fabs(pixel_scale - t->scale) < 1e-6) return;
+    drop_textures(t);
+    t->scale = pixel_scale;
+}
+
+void raster_target_draw(raster_target *t, const draw_list &list) {
+    ++t->draws;
+    SDL_Renderer *r = t->renderer;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (const draw_cmd &c : list.cmds) {
+        switch (c.kind) {
+        case draw_kind::rect: {
+            SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+            SDL_FRect rect{static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.x2 - c.x),
+                           static_cast<float>(c.y2 - c.y)};
+            SDL_RenderFillRectF(r, &rect);
+            break;
+        }
+        case draw_kind::image: {
+            SDL_Texture *tex = image_texture(t, c.image, c.frame);
+            if (!tex) break;
+            const image_info &info = image_get(c.image);
+            double ox = info.origin_x, oy = info.origin_y;
+            if (static_cast<size_t>(c.frame) < info.frame_origin_x.size()) {
+                ox = info.frame_origin_x[static_cast<size_t>(c.frame)];
+                oy = info.frame_origin_y[static_cast<size_t>(c.frame)];
+            }
+            SDL_FRect dst{static_cast<float>(c.x - ox * c.xscale), static_cast<float>(c.y - oy * c.yscale),
+                          static_cast<float>(info.width * c.xscale), static_cast<float>(info.height * c.yscale)};
+            SDL_SetTextureColorMod(tex, c.colour.r, c.colour.g, c.colour.b);
+            SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255)));
+            SDL_RenderCopyF(r, tex, nullptr, &dst);
+            break;
+        }
+        case draw_kind::text:
+            draw_text_cmd(t, list, c);
+            break;
+        }
+    }
+}
+
+void raster_target_free(raster_target *t) {
+    if (!t) return;
+    drop_textures(t);
+    if (t->font) TTF_CloseFont(t->font);
+    delete t;
+}
+
+// --- offscreen, for screenshots ---
+namespace {
+SDL_Surface *off_surface = nullptr;
+SDL_Renderer *off_renderer = nullptr;
+raster_target *off_target = nullptr;
+}  // namespace
+
+bool raster_offscreen_open() {
+    if (off_target) return true;
+    if (!raster_fonts_open()) return false;
+    off_surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(surface_width), static_cast<int>(surface_height),
+                                                 32, SDL_PIXELFORMAT_RGBA32);
+    if (!off_surface) return false;
+    off_renderer = SDL_CreateSoftwareRenderer(off_surface);
+    if (!off_renderer) return false;
+    off_target = raster_target_for_renderer(off_renderer, 1.0);
+    return true;
+}
+
+std::string raster_offscreen_png(const draw_list &list, const std::string &path) {
+    if (!raster_offscreen_open()) return "cannot open the offscreen renderer";
+    SDL_SetRenderDrawColor(off_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(off_renderer);
+    raster_target_draw(off_target, list);
+    SDL_RenderPresent(off_renderer);
+    if (IMG_SavePNG(off_surface, path.c_str()) != 0) return "cannot write " + path + ": " + IMG_GetError();
+    return "";
+}
+
+void raster_offscreen_close() {
+    raster_target_free(off_target);
+    off_target = nullptr;
+    if (off_renderer) SDL_DestroyRenderer(off_renderer);
+    off_renderer = nullptr;
+    if (off_surface) SDL_FreeSurface(off_surface);
+    off_surface = nullptr;
+}

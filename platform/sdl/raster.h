@@ -1,0 +1,33 @@
+// Replays a frame's draw list with SDL (SDL2_image for the SVG art, SDL2_ttf
+// for the typeface). The desktop window and the headless screenshots both draw
+// through here, so a screenshot looks exactly as the window does.
+// This header includes no SDL: callers outside platform/sdl see plain C++.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/draw.h"
+
+// The typeface's size at text scale 1, in design units.
+constexpr int text_base_size = 32;
+
+// Loads the typeface for measuring (always at scale 1, whatever the window).
+// Returns false when the typeface cannot be loaded.
+bool raster_fonts_open();
+void raster_fonts_close();
+double raster_text_width(std::string_view text);
+double raster_line_height();
+
+// An offscreen software surface of exactly 480 x 854 for screenshots.
+bool raster_offscreen_open();
+// Draws the list onto the offscreen surface and writes it as a PNG.
+std::string raster_offscreen_png(const draw_list &list, const std::string &path);
+void raster_offscreen_close();
+
+// Internal entry points for the desktop binding (raster_window.cpp).
+struct raster_target;
+raster_target *raster_target_for_renderer(void *sdl_renderer, double pixel_scale);
+void raster_target_rescale(raster_target *t, double pixel_scale);
+void raster_target_draw(raster_target *t, const draw_list &list);
+void raster_target_free(raster_target *t);

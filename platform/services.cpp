@@ -1,0 +1,129 @@
+#include "platform/services.h"
+
+#include "platform/runtime.h"
+
+namespace {
+service_state &state() {
+    static service_state s;
+    return s;
+}
+service_hooks &hooks() {
+    static service_hooks h;
+    return h;
+}
+}  // namespace
+
+// The non-blocking message: a notice over the game that fades by itself.
+struct notice_state {
+    std::string text;
+    int frames_left = 0;
+};
+notice_state &notice() {
+    static notice_state n;
+    return n;
+}
+constexpr int notice_frames = 3 * frames_per_second;
+constexpr int notice_fade = frames_per_second / 2;
+
+void notice_draw() {
+    notice_state &n = notice();
+    if (n.frames_left <= 0) return;
+    --n.frames_left;
+    double a = n.frames_left >= notice_fade ? 1.0 : static_cast<double>(n.frames_left) / notice_fade;
+    auto alpha = static_cast<uint8_t>(a * 255);
+    draw_rect(30, 600, 450, 680, rgba{12, 36, 40, static_cast<uint8_t>(a * 230)});
+    text_style st;
+    st.colour = rgba{255, 255, 255, alpha};
+    st.h = halign::center;
+    st.v = valign::middle;
+    st.xscale = st.yscale = 0.6;
+    st.wrap_width = 640;
+    draw_text(240, 640, n.text, st);
+}
+
+service_state &services() { return state(); }
+void services_reset() {
+    state() = service_state{};
+    notice() = notice_state{};
+    overlay_set(notice_draw);
+}
+void service_hooks_set(const service_hooks &h) { hooks() = h; }
+
+const char *os_name(os_kind os) {
+    switch (os) {
+    case os_kind::android: return "android";
+    case os_kind::ios: return "ios";
+    default: return "other";
+    }
+}
+
+os_kind platform_os() { return state().os; }
+bool platform_network_connected() { return state().network; }
+
+void achievement_login() {
+    log_event("achievement_login");
+    if (state().login_succeeds && state().network) state().logged_in = true;
+}
+
+bool achievement_logged_in() { return state().logged_in; }
+bool achievement_available() { return state().available; }
+
+void achievement_post(std::string_view id, double percent) {
+    log_event("achievement_post", {log_text("id", std::string(id)), log_number("percent", percent)});
+}
+
+void achievement_show() {
+    log_event("achievement_show");
+    if (hooks().achievements_screen) hooks().achievements_screen();
+}
+
+void ad_first_init(std::string_view app_id, std::string_view app_signature) {
+    // The signature is a secret: it is handed to the network and never logged.
+    (void)app_signature;
+    log_event("ad_init", {log_text("network", "first"), log_text("app", std::string(app_id))});
+}
+
+void ad_first_preload(int placement) {
+    log_event("ad_preload", {log_text("network", "first"), log_number("placement", placement)});
+}
+
+void ad_first_autocache() { log_event("ad_autocache", {log_text("network", "first")}); }
+
+bool ad_first_ready(int placement) {
+    bool ready = state().first_ready;
+    log_event("ad_ready", {log_text("network", "first"), log_number("placement", placement),
+                           log_number("ready", ready ? 1 : 0)});
+    return ready;
+}
+
+void ad_first_show(int placement) {
+    log_event("ad_show", {log_text("network", "first"), log_number("placement", placement)});
+    if (hooks().video_first) hooks().video_first(placement);
+}
+
+void ad_second_init(std::string_view app_id, std::string_view zone_id, std::string_view options) {
+    log_event("ad_init", {log_text("network", "second"), log_text("app", std::string(app_id)),
+                          log_text("zone", std::string(zone_id)), log_text("options", std::string(options))});
+}
+
+bool ad_second_ready() {
+    bool ready = state().second_ready;
+    log_event("ad_ready", {log_text("network", "second"), log_number("ready", ready ? 1 : 0)});
+    return ready;
+}
+
+void ad_second_show(std::string_view zone_id) {
+    log_event("ad_show", {log_text("network", "second"), log_text("zone", std::string(zone_id))});
+    if (hooks().video_second) hooks().video_second();
+}
+
+void message_show(std::string_view text) {
+    log_event("message", {log_text("text", std::string(text))});
+    if (hooks().message) {
+        hooks().message(text);
+        return;
+    }
+    overlay_set(notice_draw);
+    notice().text = text;
+    notice().frames_left = notice_frames;
+}

@@ -1,0 +1,58 @@
+// The platform's services as the game sees them: operating system and network
+// queries, the phone's achievements service, two rewarded-video networks and a
+// non-blocking message. The runtime keeps a fake of each (scriptable, for tests
+// and tools); a binding may hook the visible parts (screens, videos, messages).
+// Every call is logged in order, with no secret in it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class os_kind { android, ios, other };
+
+// The fake's state: what the services will answer. Scripts and bindings set it.
+struct service_state {
+    os_kind os = os_kind::other;
+    bool network = true;
+    bool login_succeeds = true;   // whether the next login request succeeds
+    bool logged_in = false;
+    bool available = true;
+    bool first_ready = false;     // first ad network has a rewarded video ready
+    bool second_ready = false;    // second ad network has a video available
+};
+service_state &services();
+void services_reset();
+
+// Hooks a binding may set to show what a real phone would show.
+struct service_hooks {
+    void (*achievements_screen)() = nullptr;
+    void (*video_first)(int placement) = nullptr;  // the first network's reward comes later, as notification 219
+    void (*video_second)() = nullptr;
+    void (*message)(std::string_view text) = nullptr;
+};
+void service_hooks_set(const service_hooks &hooks);
+
+const char *os_name(os_kind os);
+
+os_kind platform_os();
+bool platform_network_connected();
+
+void achievement_login();
+bool achievement_logged_in();
+bool achievement_available();
+void achievement_post(std::string_view id, double percent);
+void achievement_show();
+
+void ad_first_init(std::string_view app_id, std::string_view app_signature);
+void ad_first_preload(int placement);
+void ad_first_autocache();
+bool ad_first_ready(int placement);
+void ad_first_show(int placement);
+void ad_second_init(std::string_view app_id, std::string_view zone_id, std::string_view options);
+bool ad_second_ready();
+void ad_second_show(std::string_view zone_id);
+
+void message_show(std::string_view text);
+
+// The notification type with which the first network reports a watched video.
+constexpr int notification_reward = 219;

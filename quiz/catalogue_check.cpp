@@ -1,0 +1,128 @@
+#include "quiz/catalogue_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "quiz/catalogue.h"
+
+namespace {
+
+// Words a description may share with a title without giving it away.
+const std::set<std::string> common_words = {
+    "a",  "an", "the", "of", "and", "in", "on", "to",  "for", "at", "with", "by", "from", "or", "is", "it",
+    "its", "vs", "ii", "iii", "iv", "v",  "2",  "3",   "4",   "5",  "&",    "my", "your", "you", "up", "out",
+    "all", "no", "new", "one", "two", "game", "world", "edition", "remastered", "deluxe", "hd"};
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool title_char_ok(char c) {
+    return letter_check(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == ' ' || c == '\'' ||
+           c == '-' || c == ':' || c == '&' || c == ',';
+}
+
+// The words of a text, lower-case, split at anything but letters, digits and apostrophes.
+std::vector<std::string> words_of(std::string_view s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '\'') cur += static_cast<char>(std::tolower(u));
+        else {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    for (std::string &w : out) {
+        while (!w.empty() && w.back() == '\'') w.pop_back();
+        if (w.size() > 2 && w.ends_with("'s")) w.resize(w.size() - 2);
+        while (!w.empty() && w.front() == '\'') w.erase(w.begin());
+    }
+    std::erase(out, std::string{});
+    return out;
+}
+
+bool has_control(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+}  // namespace
+
+int utf8_length(std::string_view s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return -1;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
+        i += len;
+        ++n;
+    }
+    return n;
+}
+
+std::vector<catalogue_problem> catalogue_check(std::string_view text, int expected_rows) {
+    std::vector<catalogue_problem> out;
+    auto bad = [&](int line, const char *rule, std::string what) { out.push_back({line, rule, std::move(what)}); };
+    if (utf8_length(text) < 0) bad(0, "utf8", "the file is not valid UTF-8");
+    std::vector<catalogue_row> rows = catalogue_parse(text);
+    if (static_cast<int>(rows.size()) != expected_rows)
+        bad(0, "row-count", std::to_string(rows.size()) + " entries, " + std::to_string(expected_rows) + " needed");
+    std::set<std::string> titles;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const catalogue_row &r = rows[i];
+        const int ln = r.line;
+        if (r.number != static_cast<int>(i)) bad(ln, "number", "entry numbered '" + r.fields[0] + "', expected " + std::to_string(i));
+        if (r.fields.size() != 5) {
+            bad(ln, "field-count", std::to_string(r.fields.size()) + " fields, 5 needed");
+            continue;
+        }
+        const std::string &title = r.fields[1], &desc = r.fields[2], &company = r.fields[3], &art = r.fields[4];
+        for (const std::string *f : {&title, &desc, &company, &art})
+            if (has_control(*f)) bad(ln, "control", "a field holds a control character");
+        // title
+        const int tlen = static_cast<int>(title.size());
+        if (tlen < 1 || tlen > 42) bad(ln, "title-length", "title of " + std::to_string(tlen) + " characters");
+        if (!std::all_of(title.begin(), title.end(), title_char_ok))
+            bad(ln, "title-charset", "title '" + title + "' holds a character the keyboard cannot type");
+        int letters = static_cast<int>(std::count_if(title.begin(), title.end(),
+                                                     [](char c) { return letter_check(static_cast<unsigned char>(c)); }));
+        if (letters == 0) bad(ln, "title-letters", "title has no letter");
+        if (letters < static_cast<int>(std::lround(0.2 * tlen)))
+            bad(ln, "title-letters", "too few letters for the letters hint");
+        if (title.find('_') != std::string::npos) bad(ln, "title-blank", "title holds the blank '_'");
+        if (!title.empty() && (title.front() == ' ' || title.back() == ' ' || title.find("  ") != std::string::npos))
+            bad(ln, "title-spaces", "title has a leading, trailing or double space");
+        for (size_t start = 0; start < title.size();) {
+            size_t sp = title.find(' ', start);
+            size_t word = (sp == std::string::npos ? title.size() : sp + 1) - start;  // with its space
+            if (word > 13) bad(ln, "title-word", "a word of '" + title + "' is too long for one line");
+            if (sp == std::string::npos) break;
+            start = sp + 1;
+        }
+        std::string key = lower(title);
+        if (!titles.insert(key).second) bad(ln, "title-duplicate", "title '" + title + "' appears twice");
+        // description and company
+        int dlen = utf8_length(desc), clen = utf8_length(company);
+        if (dlen < 29 || dlen > 181) bad(ln, "description-length", "description of " + std::to_string(dlen) + " characters");
+        if (clen < 3 || clen > 30) bad(ln, "company-length", "company of " + std::to_string(clen) + " characters");
+        if (art.empty()) bad(ln, "art", "no note for the artist");
+        // the description must not give the answer away
+        std::string ldesc = lower(desc);
+        if (!key.empty() && ldesc.find(key) != std::string::npos) bad(ln, "description-answer", "description holds the title");
+        std::vector<std::string> dwords = words_of(desc);
+        for (const std::string &w : words_of(title)) {
+            if (common_words.count(w)) continue;
+            if (std::find(dwords.begin(), dwords.end(), w) != dwords.end())
+                bad(ln, "description-answer", "description holds '" + w + "' of the title");
+        }
+    }
+    return out;
+}

@@ -1,0 +1,21 @@
+// The rules every catalogue entry keeps, so that the quiz page can lay out
+// its title, the guess can be typed and the letters hint always has letters
+// to reveal. Used by the tests over the shipped content and by tools.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct catalogue_problem {
+    int line;          // line of the content text, 0 for the whole file
+    std::string rule;  // a short stable name, e.g. "title-length"
+    std::string text;  // what is wrong, for a person
+};
+
+// Every problem of the content text; empty when it is fit to ship.
+// expected_rows is the number of entries the game needs (170).
+std::vector<catalogue_problem> catalogue_check(std::string_view text, int expected_rows);
+
+// Number of characters of a UTF-8 string; -1 when it is not valid UTF-8.
+int utf8_length(std::string_view s);

@@ -1,0 +1,70 @@
+#include "quiz/guess.h"
+
+#include <cctype>
+
+#include "quiz/catalogue.h"
+#include "quiz/quiz_page.h"
+#include "services/achievements.h"
+#include "shell/game.h"
+#include "shell/save_store.h"
+#include "shell/saves.h"
+#include "ui/button.h"
+
+namespace {
+
+constexpr const char *key_letters = "qwertyuiopasdfghjklzxcvbnm";
+
+bool same_ignoring_case(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void solve() {
+    game_state &g = game();
+    g.quizsolved = 1;
+    g.descriptionhintbought = 1;
+    g.companyhintbought = 1;
+    save_open(quiz_save_file);
+    save_write_number(quiz_save_section, quiz_key(g.quiznumber, "QuizSolved"), 1);
+    save_write_number(quiz_save_section, quiz_key(g.quiznumber, "DescriptionHintBought"), 1);
+    save_write_number(quiz_save_section, quiz_key(g.quiznumber, "CompanyHintBought"), 1);
+    save_close();
+    hint_button_place(hint_kind::description);
+    hint_button_place(hint_kind::company);
+    confetti_start(surface_width / 2, guess_first_line + 50);
+    g.monies += 10;
+    monies_save();
+    level_achievement_update();
+    if (g.sound == 1) sound_play("correct_guess");
+}
+
+}  // namespace
+
+char key_letter(int key) { return (key >= 0 && key < 26) ? key_letters[key] : '\0'; }
+
+void quiz_name_set(const std::string &letter) {
+    game_state &g = game();
+    size_t blank = g.playerguess.find('_');
+    if (blank != std::string::npos) g.playerguess.replace(blank, 1, letter);
+    if (same_ignoring_case(g.playerguess, g.quizname)) {
+        if (g.quizsolved == 0) solve();
+    } else if (g.playerguess.find('_') == std::string::npos && g.sound == 1) {
+        sound_play("wrong_guess");
+    }
+}
+
+void guess_erase() {
+    game_state &g = game();
+    const std::string &hint = g.lettershintbought;
+    for (size_t i = g.playerguess.size(); i-- > 0;) {
+        if (!letter_check(static_cast<unsigned char>(g.playerguess[i]))) continue;
+        if (hint.empty() || (i < hint.size() && hint[i] == '_')) {
+            g.playerguess[i] = '_';
+            return;
+        }
+        // A letter the letters hint revealed: protected, go on to the left.
+    }
+}

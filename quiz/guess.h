@@ -1,0 +1,9 @@
+// Typing and erasing the guess, and the solve step.
+#pragma once
+
+#include <string>
+
+// The lower-case letter of keys 0..25, in keyboard order q w e r t y ...
+char key_letter(int key);
+void quiz_name_set(const std::string &letter);
+void guess_erase();

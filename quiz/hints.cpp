@@ -1,0 +1,146 @@
+#include "quiz/hints.h"
+
+#include <cmath>
+#include <string>
+
+#include "quiz/catalogue.h"
+#include "quiz/quiz_page.h"
+#include "services/coin_shop.h"
+#include "shell/game.h"
+#include "shell/save_store.h"
+#include "shell/saves.h"
+#include "ui/button.h"
+
+namespace {
+
+constexpr double window_x = 240, shop_window_y = 280, hint_window_y = 280;
+constexpr double shop_row_y = 88;         // the hint shop's top row: coin shop, coins, close
+constexpr double hint_close_y = 120;      // the hint windows' close button
+constexpr double item_top = 170, item_step = 85;
+
+const int prices[4] = {5, 5, 15, 50};
+
+void hint_shop_close() {
+    windows_remove_all();
+    buttons_remove_type("buyhint");
+    game().gamepage = "quizpage";
+}
+
+void quiz_record_write(const char *suffix, double value) {
+    save_open(quiz_save_file);
+    save_write_number(quiz_save_section, quiz_key(game().quiznumber, suffix), value);
+    save_close();
+}
+
+// The letters hint: about a fifth of the title's characters revealed, at
+// letter positions drawn uniformly over the real range [1, L].
+std::string letters_hint_draw(const std::string &title) {
+    std::string hint = quiz_name_mask(title);
+    const int length = static_cast<int>(title.size());
+    const long k = std::lround(0.2 * length);
+    for (long i = 0; i < k; ++i) {
+        long p = std::lround(random_range(1, length));
+        while (hint[static_cast<size_t>(p - 1)] != '_') p = std::lround(random_range(1, length));
+        hint[static_cast<size_t>(p - 1)] = title[static_cast<size_t>(p - 1)];
+    }
+    return hint;
+}
+
+}  // namespace
+
+void hint_shop_window_buttons_spawn() {
+    window_create(window_x, shop_window_y, "shop_window");
+    for (int i = 0; i < 4; ++i)
+        button_create(window_x, item_top + item_step * i, "hint_buy", "buyhint", "hint" + std::to_string(i), i,
+                      depth_window_button);
+    button_create(95, shop_row_y, "iap_shop", "buyhint", "iapshop", 0, depth_window_button);
+    button_create(405, shop_row_y, "close_window", "buyhint", "closehintshopwindow", 0, depth_window_button);
+}
+
+void hint_shop_window_buttons_function(const std::string &f) {
+    game_state &g = game();
+    // What the player pays for is recorded before the coins are taken, so a
+    // crash between the two writes can cost the game coins, never the player.
+    if (f == "hint0" || f == "hint1") {
+        bool description = f == "hint0";
+        int &owned = description ? g.descriptionhintbought : g.companyhintbought;
+        if (owned != 0 || g.monies - prices[description ? 0 : 1] < 0) return;
+        quiz_record_write(description ? "DescriptionHintBought" : "CompanyHintBought", 1);
+        g.monies -= 5;
+        monies_save();
+        owned = 1;
+        hint_button_place(description ? hint_kind::description : hint_kind::company);
+    } else if (f == "hint2") {
+        if (!g.lettershintbought.empty() || g.monies - prices[2] < 0) return;
+        std::string hint = letters_hint_draw(g.quizname);
+        save_open(quiz_save_file);
+        save_write_string(quiz_save_section, quiz_key(g.quiznumber, "LettersHint"), hint);
+        save_close();
+        g.monies -= 15;
+        monies_save();
+        for (size_t i = 0; i < g.playerguess.size() && i < hint.size(); ++i)
+            if (g.playerguess[i] == '_') g.playerguess[i] = hint[i];
+        g.lettershintbought = hint;
+        hint_shop_close();
+    } else if (f == "hint3") {
+        if (g.quizsolved != 0 || g.monies - prices[3] < 0) return;
+        save_open(quiz_save_file);
+        save_write_number(quiz_save_section, quiz_key(g.quiznumber, "QuizSolved"), 1);
+        save_write_number(quiz_save_section, quiz_key(g.quiznumber, "DescriptionHintBought"), 1);
+        save_write_number(quiz_save_section, quiz_key(g.quiznumber, "CompanyHintBought"), 1);
+        save_close();
+        g.monies -= 50;
+        monies_save();
+        g.quizsolved = 1;
+        g.descriptionhintbought = 1;
+        g.companyhintbought = 1;
+        hint_button_place(hint_kind::description);
+        hint_button_place(hint_kind::company);
+        hint_shop_close();
+        confetti_start(surface_width / 2, guess_first_line + 50);
+        // The solution's 10 coins back, saved at once like every coin change.
+        g.monies += 10;
+        monies_save();
+    } else if (f == "iapshop") {
+        windows_remove_all();
+        buttons_remove_type("buyhint");
+        g.gamepage = "iapshop";
+        iap_window_buttons_spawn();
+    } else if (f == "closehintshopwindow") {
+        hint_shop_close();
+    }
+}
+
+void hint_window_buttons_spawn() {
+    window_create(window_x, hint_window_y, "hint_window");
+    button_create(420, hint_close_y, "close_window", "hintwindow", "closehintwindow", 0, depth_window_button);
+}
+
+void hint_window_buttons_function(const std::string &f) {
+    if (f != "closehintwindow") return;
+    windows_remove_all();
+    game().gamepage = "quizpage";
+    buttons_remove_type("hintwindow");
+}
+
+void hint_window_text_draw(entity &window) {
+    (void)window;
+    static std::string text;  // reused every frame
+    game_state &g = game();
+    text_style st;
+    st.h = halign::center;
+    st.v = valign::top;
+    st.line_separation = 40;
+    if (g.gamepage == "companyhintwindow") {
+        text = "Developed by:\n";
+        text += g.companyhint;
+        st.wrap_width = 400;
+    } else {
+        text = "Description:\n";
+        text += g.descriptionhint;
+        st.xscale = st.yscale = 0.7;
+        st.wrap_width = 600;
+    }
+    // The first line sits level with the close button.
+    draw_text(window_x, hint_close_y - text_line_height() * st.yscale / 2, text, st);
+}

@@ -1,0 +1,150 @@
+#include "quiz/quiz_page.h"
+
+#include <algorithm>
+#include <string>
+
+#include "quiz/catalogue.h"
+#include "quiz/guess.h"
+#include "quiz/hidden.h"
+#include "quiz/hints.h"
+#include "shell/game.h"
+#include "shell/save_store.h"
+#include "shell/saves.h"
+#include "ui/button.h"
+#include "ui/level_select.h"
+#include "ui/quiz_select.h"
+
+namespace {
+
+constexpr double top_bar_y = 40;
+constexpr double hint_shop_x = 440;
+constexpr double key_pitch = 45;
+constexpr double key_rows_y[3] = {694, 754, 814};
+constexpr double key_rows_x[3] = {37.5, 57.5, 82.5};
+constexpr int key_rows_first[4] = {0, 10, 19, 27};
+
+// A saved letters hint belongs to the loaded title only if it has the title's
+// length and holds, at each place, a blank over a letter or the title's own
+// character; anything else (a hand-edited or damaged file) is not owned.
+bool letters_hint_fits(const std::string &hint, const std::string &title) {
+    if (hint.size() != title.size()) return false;
+    for (size_t i = 0; i < hint.size(); ++i) {
+        if (hint[i] == title[i]) continue;
+        if (hint[i] == '_' && letter_check(static_cast<unsigned char>(title[i]))) continue;
+        return false;
+    }
+    return true;
+}
+
+int flag(double v) { return v != 0 ? 1 : 0; }
+
+}  // namespace
+
+void quiz_set() {
+    game_state &g = game();
+    // 1. the hidden character of the quiz being left
+    buttons_remove_type("hiddenquiz");
+    // 2. the entry
+    {
+        std::vector<quiz_entry> grid = quiz_grid_create();
+        g.quiznumber = g.levelselected * 15 + g.quizselected;
+        const quiz_entry &e = grid[static_cast<size_t>(std::clamp(g.quiznumber, 0, 169))];
+        g.quizname = e.title;
+        g.descriptionhint = e.description;
+        g.companyhint = e.company;
+    }
+    // 3. the saved progress
+    save_open(quiz_save_file);
+    g.quizsolved = flag(save_read_number(quiz_save_section, quiz_key(g.quiznumber, "QuizSolved"), 0));
+    g.descriptionhintbought =
+        flag(save_read_number(quiz_save_section, quiz_key(g.quiznumber, "DescriptionHintBought"), 0));
+    g.companyhintbought = flag(save_read_number(quiz_save_section, quiz_key(g.quiznumber, "CompanyHintBought"), 0));
+    g.lettershintbought = save_read_string(quiz_save_section, quiz_key(g.quiznumber, "LettersHint"), "");
+    save_close();
+    if (!g.lettershintbought.empty() && !letters_hint_fits(g.lettershintbought, g.quizname))
+        g.lettershintbought.clear();
+    // 4, 5. the hint buttons the player owns
+    if (g.descriptionhintbought == 1) hint_button_place(hint_kind::description);
+    else hint_button_remove(hint_kind::description);
+    if (g.companyhintbought == 1) hint_button_place(hint_kind::company);
+    else hint_button_remove(hint_kind::company);
+    // 6. the starting guess
+    g.playerguess = g.lettershintbought.empty() ? quiz_name_mask(g.quizname) : g.lettershintbought;
+    // 7. the hidden character of a host
+    if (hidden_quiz_find(g.quiznumber)) hidden_quiz_button_spawn();
+}
+
+void quiz_page_buttons_spawn() {
+    button_create(40, top_bar_y, "return", "quizpage", "quizpagereturn");
+    button_create(hint_shop_x, top_bar_y, "hint", "quizpage", "buyquizhints");
+    button_create(30, picture_y, "arrow_left", "quizpage", "previousquiz");
+    button_create(450, picture_y, "arrow_right", "quizpage", "nextquiz");
+    for (int row = 0; row < 3; ++row)
+        for (int k = key_rows_first[row]; k < key_rows_first[row + 1]; ++k)
+            button_create(key_rows_x[row] + key_pitch * (k - key_rows_first[row]), key_rows_y[row], "keyboard",
+                          "quizpage", "keyboard" + std::to_string(k), k);
+}
+
+void hint_button_place(hint_kind kind) {
+    game_state &g = game();
+    handle &h = kind == hint_kind::description ? g.descriptionbutton : g.companybutton;
+    if (entity_exists(h)) return;
+    if (kind == hint_kind::description)
+        h = button_create(hint_shop_x - 60, top_bar_y, "description_hint", "quizpage", "descriptionhintwindow");
+    else
+        h = button_create(hint_shop_x - 120, top_bar_y, "company_hint", "quizpage", "companyhintwindow");
+}
+
+void hint_button_remove(hint_kind kind) {
+    game_state &g = game();
+    const char *function = kind == hint_kind::description ? "descriptionhintwindow" : "companyhintwindow";
+    entity_each([&](entity &e) {
+        if (e.kind == kind_button && e.buttonfunction == function) entity_remove(e);
+    });
+    (kind == hint_kind::description ? g.descriptionbutton : g.companybutton) = handle_none;
+}
+
+void quiz_page_buttons_function(const std::string &f) {
+    game_state &g = game();
+    if (f == "quizpagereturn") {
+        buttons_remove_type("quizpage");
+        buttons_remove_type("hiddenquiz");
+        if (g.quiznumber > 149) {
+            g.gamepage = "selectlevels";
+            select_level_buttons_spawn();
+        } else {
+            g.gamepage = "selectquiz";
+            select_quiz_buttons_spawn();
+        }
+        g.quizselected = -1;
+        g.quiznumber = -1;
+        g.quizname.clear();
+        g.descriptionhint.clear();
+        g.companyhint.clear();
+        g.quizsolved = 0;
+        g.descriptionhintbought = 0;
+        g.companyhintbought = 0;
+        g.lettershintbought.clear();
+        g.playerguess.clear();
+        g.descriptionbutton = handle_none;
+        g.companybutton = handle_none;
+    } else if (f == "buyquizhints") {
+        g.gamepage = "buyhintwindow";
+        hint_shop_window_buttons_spawn();
+    } else if (f == "descriptionhintwindow" || f == "companyhintwindow") {
+        g.gamepage = f;
+        hint_window_buttons_spawn();
+    } else if (f == "previousquiz" || f == "nextquiz") {
+        if (g.quiznumber < 150) {
+            g.quizselected = std::clamp(g.quizselected + (f == "nextquiz" ? 1 : -1), 0, 14);
+            quiz_set();
+        }
+    } else if (f.rfind("keyboard", 0) == 0) {
+        const std::string digits = f.substr(8);
+        int k = -1;
+        if (!digits.empty() && digits.size() <= 2 && std::all_of(digits.begin(), digits.end(), ::isdigit))
+            k = std::stoi(digits);
+        if (k >= 0 && k <= 25) quiz_name_set(std::string(1, key_letter(k)));
+        else if (k == 26) guess_erase();
+    }
+}

@@ -1,0 +1,65 @@
+#include "services/achievements.h"
+
+#include <string>
+
+#include "platform/services.h"
+#include "services/build_settings.h"
+#include "shell/save_store.h"
+#include "shell/saves.h"
+
+namespace {
+
+const char *const ios_level_ids[11] = {"Scrub",   "Noob",     "Farmville_Requester", "Social_Media_Gamer",
+                                       "Runescaper", "Console_Gamer", "Try_Hard", "No_Life",
+                                       "Hacker",  "Godlike",  "True_Gamer"};
+
+// Posts row `row` of the table (0..9 the levels, 10 all quizzes, 11..30 the
+// hidden quizzes 150..169) with progress 100, on the two phones only.
+void achievement_row_post(int row) {
+    os_kind os = platform_os();
+    if (os == os_kind::android) {
+        achievement_post(android_achievement_ids[row], 100);
+    } else if (os == os_kind::ios) {
+        if (row <= 10)
+            achievement_post(ios_level_ids[row], 100);
+        else
+            achievement_post("Secret_" + std::to_string(row - 10), 100);
+    }
+}
+
+bool all_solved(int first, int count) {
+    for (int n = first; n < first + count; ++n)
+        if (save_read_number(quiz_save_section, quiz_key(n, "QuizSolved"), 0) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+void achievement_login_at_start() {
+    if (platform_network_connected()) achievement_login();
+}
+
+gate_result achievement_gate_check() {
+    if (achievement_logged_in()) return achievement_available() ? gate_result::proceed : gate_result::skip;
+    achievement_login();
+    return gate_result::skip;
+}
+
+void level_achievement_update() {
+    if (achievement_gate_check() == gate_result::skip) return;
+    save_open(quiz_save_file);
+    bool levels[10];
+    for (int level = 0; level < 10; ++level) levels[level] = all_solved(level * 15, 15);
+    bool everything = all_solved(0, 170);
+    save_close();
+    for (int level = 0; level < 10; ++level)
+        if (levels[level]) achievement_row_post(level);
+    if (everything) achievement_row_post(10);
+}
+
+void hidden_achievement_update(int hidden_quiz) {
+    if (achievement_gate_check() == gate_result::skip) return;
+    if (hidden_quiz >= 150 && hidden_quiz <= 169) achievement_row_post(11 + hidden_quiz - 150);
+}
+
+void achievements_show() { achievement_show(); }

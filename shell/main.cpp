@@ -1,0 +1,74 @@
+// tolva [--save-dir DIR] [--seed N] [--headless] [--script FILE] [--simulate android|ios]
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/headless/headless.h"
+#include "platform/runtime.h"
+#include "platform/sdl/desktop.h"
+#include "shell/game.h"
+#include "shell/save_store.h"
+
+namespace {
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tolva [--save-dir DIR] [--seed N] [--headless] [--script FILE] "
+                 "[--simulate android|ios]\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string save_dir, script, simulate;
+    unsigned long long seed = 1;
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string &out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--save-dir") {
+            if (!value(save_dir) || save_dir.empty()) return usage();
+        } else if (a == "--seed") {
+            std::string s;
+            if (!value(s)) return usage();
+            auto r = std::from_chars(s.data(), s.data() + s.size(), seed);
+            if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return usage();
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--script") {
+            if (!value(script)) return usage();
+        } else if (a == "--simulate") {
+            if (!value(simulate) || (simulate != "android" && simulate != "ios")) return usage();
+        } else {
+            return usage();
+        }
+    }
+    if (!script.empty() && !headless) {
+        std::fprintf(stderr, "tolva: --script runs with --headless\n");
+        return 2;
+    }
+
+    if (save_dir.empty()) save_dir = desktop_save_dir();
+    if (save_dir.empty()) {
+        std::fprintf(stderr, "tolva: no folder for the saves; pass --save-dir DIR\n");
+        return 1;
+    }
+    save_dir_set(save_dir);
+    random_seed(seed);
+    if (!assets_images_load()) return 1;
+    game_install(simulate);
+
+    if (headless) {
+        if (!headless_open()) return 1;
+        int rc = script.empty() ? 0 : headless_run_script(script);
+        if (script.empty()) frame_run();
+        headless_close();
+        return rc;
+    }
+    return desktop_run(desktop_options{simulate});
+}

@@ -1,0 +1,534 @@
+#include "shell/save_store.h"
+
+#include "shell/save_fs.h"
+
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t max_file_bytes = 1024 * 1024;
+// SimpleIni keeps every string it was ever given until the object is rebuilt; a cache that has taken this many
+// new values is rebuilt from its own text after it was written out.
+constexpr int rebuild_after_values = 1024;
+
+using Ini = CSimpleIniCaseA;  // case-sensitive sections and keys
+
+struct SaveFile {
+    std::unique_ptr<Ini> ini;
+    bool on_disk = false;     // a file was found at the first access, or has been written since
+    bool due = false;         // the cache holds values the file on disk does not have yet
+    bool keep_aside = false;  // the file on disk was not fully understood: keep it before replacing it
+    int values_taken = 0;
+};
+
+struct Store {
+    std::string dir;
+    std::map<std::string, SaveFile, std::less<>> files;  // by bare file name
+    bool open = false;
+    std::string open_name;
+    SaveFile *open_file = nullptr;  // null while the open name was refused
+    bool open_wrote = false;
+    bool open_refused = false;
+    int64_t disk_reads = 0;
+    std::string last_error;
+    std::string section_buf, key_buf, value_buf;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+std::unique_ptr<Ini> new_ini()
+{
+    auto ini = std::make_unique<Ini>(true, false, false);  // UTF-8, one value per key, no multi-line values
+    ini->SetQuotes(false);
+    ini->SetSpaces(true);
+    return ini;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && is_blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool is_utf8(std::string_view s)
+{
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (n - i < len)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0u) != 0x80u)
+                return false;
+            cp = (cp << 6) | (d & 0x3Fu);
+        }
+        if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+            return false;
+        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+// A control character other than tab, CR and LF (NUL among them).
+bool has_junk_control(std::string_view s)
+{
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+bool has_control(std::string_view s)
+{
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+enum class Health { good, lossy, unreadable };
+
+// Looks at every line the way SimpleIni will, to tell what it would misread (unreadable) or silently drop
+// (lossy) before it gets the text.
+Health check_lines(std::string_view text)
+{
+    bool any_section = false, any_entry = false, lossy = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        while (j < text.size() && text[j] != '\n' && text[j] != '\r')
+            ++j;
+        std::string_view line = trim(text.substr(i, j - i));
+        i = j;
+        if (i < text.size() && text[i] == '\r')
+            ++i;
+        if (i < text.size() && text[i] == '\n')
+            ++i;
+
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            std::size_t end = line.find(']');
+            // SimpleIni files the keys after an unclosed header under a garbled section name: the structure
+            // of the file is lost from here on.
+            if (end == std::string_view::npos)
+                return Health::unreadable;
+            any_section = true;
+            if (end + 1 != line.size())
+                lossy = true;  // text after the ']' is dropped
+            continue;
+        }
+        any_entry = true;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty())
+            lossy = true;  // neither a key nor anything else SimpleIni keeps
+    }
+    if (any_entry && !any_section)
+        return Health::unreadable;
+    return lossy ? Health::lossy : Health::good;
+}
+
+struct Loaded {
+    std::unique_ptr<Ini> ini;
+    Health health = Health::good;
+};
+
+Loaded parse_text(std::string_view raw)
+{
+    Loaded out;
+    out.ini = new_ini();
+    std::string_view text = raw;
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+        text.remove_prefix(3);
+    if (raw.size() > max_file_bytes || has_junk_control(text) || !is_utf8(text)) {
+        out.health = Health::unreadable;
+        return out;
+    }
+    out.health = check_lines(text);
+    if (out.health == Health::unreadable)
+        return out;
+    if (text.empty())
+        return out;
+    if (out.ini->LoadData(text.data(), text.size()) < 0) {
+        out.ini = new_ini();
+        out.health = Health::unreadable;
+    }
+    return out;
+}
+
+bool valid_file_name(std::string_view name)
+{
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+bool valid_text(std::string_view s)
+{
+    return !s.empty() && trim(s).size() == s.size() && !has_control(s) && is_utf8(s);
+}
+
+bool valid_section(std::string_view s)
+{
+    return valid_text(s) && s.find_first_of("[]") == std::string_view::npos;
+}
+
+bool valid_key(std::string_view k)
+{
+    return valid_text(k) && k.find_first_of("=:") == std::string_view::npos && k.front() != '[' &&
+           k.front() != ';' && k.front() != '#';
+}
+
+bool valid_value(std::string_view v)
+{
+    return v.empty() || valid_text(v);
+}
+
+std::string path_of(std::string_view name)
+{
+    const Store &s = store();
+    std::string p = s.dir;
+    if (p.empty() || p.back() != '/')
+        p += '/';
+    p += name;
+    return p;
+}
+
+std::string number_text(double v)
+{
+    if (v == 0)
+        return "0";  // -0 too
+    if (std::trunc(v) == v && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<long long>(v));
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back the same number
+    return std::string(buf, r.ptr);
+}
+
+std::optional<double> parse_number(std::string_view t)
+{
+    t = trim(t);
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (t.empty() || !((t.front() >= '0' && t.front() <= '9') || t.front() == '.'))
+            return std::nullopt;
+    }
+    if (t.empty())
+        return std::nullopt;
+    double d = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+const char *as_cstr(std::string &buf, std::string_view v)
+{
+    buf.assign(v);
+    return buf.c_str();
+}
+
+SaveFile &load(std::string_view name)
+{
+    Store &s = store();
+    auto it = s.files.find(name);
+    if (it != s.files.end())
+        return it->second;
+    SaveFile &f = s.files[std::string(name)];
+
+    const std::string path = path_of(name);
+    std::string raw;
+    ++s.disk_reads;
+    if (save_fs().read_file(path, raw, max_file_bytes) == 0) {
+        Loaded l = parse_text(raw);
+        f.ini = std::move(l.ini);
+        f.on_disk = true;
+        f.keep_aside = l.health != Health::good;
+        if (l.health == Health::unreadable)
+            s.last_error = path + ": not a readable save file, read as empty";
+        else if (l.health == Health::lossy)
+            s.last_error = path + ": lines that are not settings were skipped";
+        return f;
+    }
+    const int e = errno;
+    f.ini = new_ini();
+    if (e == ENOENT || e == ENOTDIR)
+        return f;  // no file
+    f.on_disk = true;
+    f.keep_aside = true;
+    s.last_error = path + ": " + std::strerror(e) + ", read as empty";
+    return f;
+}
+
+bool write_out(const std::string &name, SaveFile &f)
+{
+    Store &s = store();
+    std::string text;
+    if (f.ini->Save(text) < 0) {
+        s.last_error = name + ": could not be turned into text";
+        return false;
+    }
+    if (text.size() > max_file_bytes) {
+        s.last_error = name + ": larger than 1 MB, not written";
+        return false;
+    }
+    if (f.values_taken > rebuild_after_values) {
+        auto fresh = new_ini();
+        if (fresh->LoadData(text.data(), text.size()) >= 0) {
+            f.ini = std::move(fresh);
+            f.values_taken = 0;
+        }
+    }
+
+    const SaveFs &fs = save_fs();
+    const std::string path = path_of(name);
+    SaveFsResult r = save_fs_mkdirs(fs, s.dir);
+    if (!r) {
+        s.last_error = r.message();
+        return false;
+    }
+    if (f.keep_aside) {
+        r = save_fs_keep_aside(fs, path);
+        if (!r && r.error != ENOENT) {
+            s.last_error = r.message();
+            return false;  // never replace a file that could not be kept
+        }
+        f.keep_aside = false;
+    }
+    r = save_fs_replace(fs, path, text);
+    if (!r) {
+        s.last_error = r.message();
+        return false;
+    }
+    f.on_disk = true;
+    f.due = false;
+    return true;
+}
+
+const char *lookup(std::string_view section, std::string_view key)
+{
+    Store &s = store();
+    if (!s.open) {
+        s.last_error = "read with no save file open";
+        return nullptr;
+    }
+    if (!s.open_file || section.find('\0') != std::string_view::npos || key.find('\0') != std::string_view::npos)
+        return nullptr;
+    return s.open_file->ini->GetValue(as_cstr(s.section_buf, section), as_cstr(s.key_buf, key), nullptr);
+}
+
+void refuse(std::string why)
+{
+    Store &s = store();
+    s.open_refused = true;
+    s.last_error = std::move(why);
+}
+
+void put(std::string_view section, std::string_view key, std::string_view text)
+{
+    Store &s = store();
+    if (!s.open) {
+        s.last_error = "write with no save file open";
+        return;
+    }
+    if (!s.open_file) {
+        s.open_refused = true;  // the open was refused; already reported
+        return;
+    }
+    if (!valid_section(section) || !valid_key(key)) {
+        refuse("refused write: section or key not fit for an INI line");
+        return;
+    }
+    SaveFile &f = *s.open_file;
+    s.open_wrote = true;
+    const char *sec = as_cstr(s.section_buf, section);
+    const char *k = as_cstr(s.key_buf, key);
+    const char *old = f.ini->GetValue(sec, k, nullptr);
+    if (old && text == old)
+        return;
+    if (f.ini->SetValue(sec, k, as_cstr(s.value_buf, text)) < 0) {
+        refuse("refused write: out of memory");
+        return;
+    }
+    f.due = true;
+    ++f.values_taken;
+}
+
+}  // namespace
+
+void save_dir_set(const std::string &dir)
+{
+    Store &s = store();
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/')
+        d.pop_back();
+    if (d != s.dir) {
+        save_store_reset();
+        s.dir = d;
+    }
+    if (!d.empty()) {
+        SaveFsResult r = save_fs_mkdirs(save_fs(), d);
+        if (!r)
+            s.last_error = r.message();
+    }
+}
+
+const std::string &save_dir() { return store().dir; }
+
+void save_store_reset()
+{
+    Store &s = store();
+    s.files.clear();
+    s.open = false;
+    s.open_file = nullptr;
+    s.open_wrote = s.open_refused = false;
+    s.open_name.clear();
+    s.last_error.clear();
+}
+
+bool save_file_exists(std::string_view name)
+{
+    Store &s = store();
+    if (!valid_file_name(name) || s.dir.empty())
+        return false;
+    auto it = s.files.find(name);
+    if (it != s.files.end())
+        return it->second.on_disk || it->second.due;
+    SaveFsStat st;
+    return save_fs().stat(path_of(name), st) == 0;
+}
+
+void save_open(std::string_view name)
+{
+    Store &s = store();
+    if (s.open)
+        save_close();  // one file at a time
+    s.open = true;
+    s.open_file = nullptr;
+    s.open_wrote = s.open_refused = false;
+    s.open_name.assign(name);
+    if (!valid_file_name(name)) {
+        refuse("refused save file name (not a bare file name)");
+        return;
+    }
+    if (s.dir.empty()) {
+        refuse("no save folder set");
+        return;
+    }
+    s.open_file = &load(name);
+}
+
+double save_read_number(std::string_view section, std::string_view key, double def)
+{
+    const char *v = lookup(section, key);
+    if (!v)
+        return def;
+    return parse_number(v).value_or(def);
+}
+
+std::string save_read_string(std::string_view section, std::string_view key, std::string_view def)
+{
+    const char *v = lookup(section, key);
+    return v ? std::string(v) : std::string(def);
+}
+
+int save_read_int(std::string_view section, std::string_view key, int def, int lo, int hi)
+{
+    const char *v = lookup(section, key);
+    if (!v)
+        return def;
+    std::optional<double> d = parse_number(v);
+    if (!d)
+        return def;
+    const double x = std::floor(*d);
+    if (x <= lo)
+        return lo;
+    if (x >= hi)
+        return hi;
+    return static_cast<int>(x);
+}
+
+void save_write_number(std::string_view section, std::string_view key, double value)
+{
+    if (!std::isfinite(value)) {
+        if (store().open)
+            refuse("refused write: a number that is not finite");
+        return;
+    }
+    put(section, key, number_text(value));
+}
+
+void save_write_string(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!valid_value(value)) {
+        if (store().open)
+            refuse("refused write: a value with a line break, a control character, outer blanks or not UTF-8");
+        return;
+    }
+    put(section, key, value);
+}
+
+bool save_close()
+{
+    Store &s = store();
+    if (!s.open) {
+        s.last_error = "close with no save file open";
+        return false;
+    }
+    s.open = false;
+    SaveFile *f = s.open_file;
+    s.open_file = nullptr;
+    bool ok = !s.open_refused;
+    if (f && s.open_wrote && f->due)
+        ok = write_out(s.open_name, *f) && ok;
+    return ok;
+}
+
+const std::string &save_last_error() { return store().last_error; }
+
+int64_t save_disk_reads() { return store().disk_reads; }

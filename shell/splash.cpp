@@ -1,0 +1,47 @@
+#include "shell/splash.h"
+
+#include <algorithm>
+
+#include "shell/game.h"
+#include "shell/save_store.h"
+#include "shell/saves.h"
+#include "ui/button.h"
+
+namespace {
+
+void splash_create(entity &self) {
+    self.image = image_require("splashscreen");
+    self.alpha = 0;
+    self.alphachange = 0.006;
+    self.alphadir = 1;
+    self.depth = depth_splash;
+    entity_create(kind_game, 0, 0);
+    if (!save_file_exists(quiz_save_file)) quiz_save_set();
+    if (!save_file_exists(game_save_file)) game_save_set();
+    alarm_set(self, 0, 4);
+}
+
+void splash_fade_out(entity &self) {
+    self.alphadir = -1;
+    alarm_set(self, 1, 4);
+}
+
+void splash_end(entity &self) { entity_remove(self); }
+
+void splash_draw(entity &self) {
+    self.alpha = std::clamp(self.alpha + self.alphachange * self.alphadir, 0.0, 1.0);
+    draw_rect(0, 0, surface_width, surface_height, rgba_black);
+    draw_image(self.image, 0, self.x, self.y, 1, 1, rgba_white, self.alpha);
+}
+
+}  // namespace
+
+void splash_kind_register() {
+    kind_hooks s;
+    s.name = "splashscreen";
+    s.create = splash_create;
+    s.draw = splash_draw;
+    s.alarm[0] = splash_fade_out;
+    s.alarm[1] = splash_end;
+    kind_splashscreen = kind_register(s);
+}

@@ -1,0 +1,284 @@
+// The quiz page: loading, typing, erasing, solving, the arrows, the hint
+// buttons and the guess drawing, played through taps on the keys.
+#include <algorithm>
+
+#include "game_fixture.h"
+#include "quiz/catalogue.h"
+#include "quiz/quiz_page.h"
+#include "ui/button.h"
+
+int QuizTest::quiz_with_letters(int min_letters, int max_letters, int from, int to) {
+    auto grid = quiz_grid_create();
+    for (int n = from; n <= to; ++n) {
+        int letters = 0;
+        for (char c : grid[static_cast<size_t>(n)].title) letters += letter_check(static_cast<unsigned char>(c));
+        if (letters >= min_letters && letters <= max_letters) return n;
+    }
+    return -1;
+}
+
+namespace {
+
+using QuizPlay = QuizTest;
+
+std::vector<std::string> drawn_texts() {
+    std::vector<std::string> out;
+    const draw_list &l = frame_draw_list();
+    for (const draw_cmd &c : l.cmds)
+        if (c.kind == draw_kind::text) out.emplace_back(l.text_of(c));
+    return out;
+}
+
+TEST_F(QuizPlay, TypingTheTitleSolvesOnceAndPays) {
+    open_quiz(0);
+    ASSERT_EQ(g().gamepage, "quizpage");
+    EXPECT_EQ(g().quiznumber, 0);
+    EXPECT_EQ(g().playerguess, quiz_name_mask(g().quizname));
+    size_t mark = log_mark();
+    type_title();
+    EXPECT_EQ(g().quizsolved, 1);
+    EXPECT_EQ(g().monies, 110);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 110);
+    for (const char *suffix : {"QuizSolved", "DescriptionHintBought", "CompanyHintBought"})
+        EXPECT_EQ(quiz_record(0, suffix), 1) << suffix;
+    EXPECT_EQ(count_function("descriptionhintwindow"), 1);
+    EXPECT_EQ(count_function("companyhintwindow"), 1);
+    EXPECT_EQ(of_kind(kind_confetti).size(), 1u);
+    auto sounds = sounds_since(mark);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "correct_guess"), 1);
+    // The solve sound comes before the last key's click.
+    EXPECT_EQ(sounds[sounds.size() - 2], "correct_guess");
+    EXPECT_EQ(sounds.back(), "9");
+
+    mark = log_mark();
+    type("abc");
+    run("key backspace");
+    std::string title = g().quizname;
+    auto last = std::find_if(title.rbegin(), title.rend(), [](char c) { return letter_check(static_cast<unsigned char>(c)); });
+    type(std::string(1, *last));
+    EXPECT_EQ(g().monies, 110);
+    sounds = sounds_since(mark);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "correct_guess"), 0);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "wrong_guess"), 0);
+    frames(1);
+    std::string upper = g().quizname;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(drawn_texts(), std::vector<std::string>{upper});
+}
+
+TEST_F(QuizPlay, AFullWrongGuessSoundsAtEveryFurtherLetter) {
+    open_quiz(0);
+    std::string wrong;
+    for (char c : g().quizname)
+        if (letter_check(static_cast<unsigned char>(c))) wrong += (c | 0x20) == 'q' ? 'w' : 'q';
+    size_t mark = log_mark();
+    type(wrong);
+    EXPECT_EQ(g().playerguess.find('_'), std::string::npos);
+    type("zz");
+    auto sounds = sounds_since(mark);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "wrong_guess"), 3);
+    EXPECT_EQ(g().quizsolved, 0);
+    frames(1);
+    for (const draw_cmd &c : frame_draw_list().cmds)
+        if (c.kind == draw_kind::text) EXPECT_EQ(c.colour, rgba_red);
+    tap_button("keyboard26");
+    frames(1);
+    for (const draw_cmd &c : frame_draw_list().cmds)
+        if (c.kind == draw_kind::text) EXPECT_EQ(c.colour, rgba_white);
+}
+
+TEST_F(QuizPlay, EraseSkipsProtectedPositionsOfTheLettersHint) {
+    int n = quiz_with_letters(5, 5);
+    ASSERT_GE(n, 0);
+    auto grid = quiz_grid_create();
+    const std::string title = grid[static_cast<size_t>(n)].title;
+    // The letters hint reveals the fourth letter.
+    std::vector<size_t> letter_at;
+    for (size_t i = 0; i < title.size(); ++i)
+        if (letter_check(static_cast<unsigned char>(title[i]))) letter_at.push_back(i);
+    std::string hint = quiz_name_mask(title);
+    hint[letter_at[3]] = title[letter_at[3]];
+    save_open(quiz_save_file);
+    save_write_string(quiz_save_section, quiz_key(n, "LettersHint"), hint);
+    save_close();
+    open_quiz(n);
+    EXPECT_EQ(g().playerguess, hint);
+    type("xyz");
+    auto at = [&](int k) { return g().playerguess[letter_at[static_cast<size_t>(k)]]; };
+    EXPECT_EQ(at(0), 'x');
+    EXPECT_EQ(at(2), 'z');
+    for (char expect_gone : {2, 1, 0}) {
+        tap_button("keyboard26");
+        EXPECT_EQ(at(expect_gone), '_');
+    }
+    tap_button("keyboard26");
+    EXPECT_EQ(g().playerguess, hint);
+    type("abcd");
+    EXPECT_EQ(at(4), 'd');
+    tap_button("keyboard26");
+    EXPECT_EQ(at(4), '_');
+    EXPECT_EQ(at(2), 'c');
+    EXPECT_EQ(at(3), title[letter_at[3]]);
+}
+
+TEST_F(QuizPlay, EraseOnBlanksChangesNothingAndClicksTen) {
+    open_quiz(5);
+    std::string before = g().playerguess;
+    size_t mark = log_mark();
+    tap_button("keyboard26");
+    EXPECT_EQ(g().playerguess, before);
+    EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"10"});
+}
+
+TEST_F(QuizPlay, ArrowsClampWithinTheLevelAndReload) {
+    open_quiz(15);
+    type("ab");
+    tap_button("previousquiz");
+    EXPECT_EQ(g().quiznumber, 15);
+    EXPECT_EQ(g().playerguess, quiz_name_mask(g().quizname));
+    run("open-quiz 29");
+    tap_button("nextquiz");
+    EXPECT_EQ(g().quiznumber, 29);
+    tap_button("previousquiz");
+    EXPECT_EQ(g().quiznumber, 28);
+    EXPECT_EQ(g().levelselected, 1);
+}
+
+TEST_F(QuizPlay, HintButtonsExistOnceAcrossLoads) {
+    save_open(quiz_save_file);
+    save_write_number(quiz_save_section, quiz_key(31, "DescriptionHintBought"), 1);
+    save_write_number(quiz_save_section, quiz_key(32, "DescriptionHintBought"), 1);
+    save_write_number(quiz_save_section, quiz_key(32, "CompanyHintBought"), 1);
+    save_close();
+    open_quiz(30);
+    EXPECT_EQ(count_function("descriptionhintwindow"), 0);
+    tap_button("nextquiz");
+    EXPECT_EQ(count_function("descriptionhintwindow"), 1);
+    EXPECT_EQ(count_function("companyhintwindow"), 0);
+    tap_button("nextquiz");
+    EXPECT_EQ(count_function("descriptionhintwindow"), 1);
+    EXPECT_EQ(count_function("companyhintwindow"), 1);
+    EXPECT_TRUE(entity_exists(g().descriptionbutton));
+    tap_button("previousquiz");
+    EXPECT_EQ(count_function("companyhintwindow"), 0);
+    EXPECT_FALSE(entity_exists(g().companybutton));
+    // Solving adds the company button and keeps the one description button.
+    type_title();
+    EXPECT_EQ(count_function("descriptionhintwindow"), 1);
+    EXPECT_EQ(count_function("companyhintwindow"), 1);
+    EXPECT_EQ(button("descriptionhintwindow")->x + 60, button("buyquizhints")->x);
+    EXPECT_EQ(button("companyhintwindow")->x + 120, button("buyquizhints")->x);
+}
+
+TEST_F(QuizPlay, KeyboardLayoutAndPopUp) {
+    open_quiz(0);
+    entity *k0 = button("keyboard0"), *k10 = button("keyboard10"), *k19 = button("keyboard19");
+    entity *k26 = button("keyboard26");
+    EXPECT_DOUBLE_EQ(button("keyboard1")->x - k0->x, 45);
+    EXPECT_DOUBLE_EQ(k10->x - k0->x, 20);
+    EXPECT_DOUBLE_EQ(k19->x - k0->x, 45);
+    EXPECT_DOUBLE_EQ(k10->y - k0->y, 60);
+    EXPECT_DOUBLE_EQ(k26->y, k19->y);
+    EXPECT_EQ(static_cast<int>(k26->frame), 26);
+    // Held over a key: drawn twice, 60 above, on top of its neighbours.
+    run("press " + std::to_string(k10->x) + " " + std::to_string(k10->y));
+    frames(1);
+    int drawn = 0;
+    for (const draw_cmd &c : frame_draw_list().cmds)
+        if (c.kind == draw_kind::image && c.image == image_find("keyboard") && c.frame == 10) {
+            ++drawn;
+            if (drawn == 2) EXPECT_DOUBLE_EQ(c.y, k10->y - 60);
+        }
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(k10->depth, -2);
+    // Sliding onto the next key moves the pop-up; releasing there types its letter.
+    entity *k11 = button("keyboard11");
+    run("move " + std::to_string(k11->x) + " " + std::to_string(k11->y));
+    frames(1);
+    EXPECT_EQ(k11->depth, -2);
+    run("release " + std::to_string(k11->x) + " " + std::to_string(k11->y));
+    frames(1);
+    EXPECT_EQ(g().playerguess.find('s'), g().playerguess.find_first_not_of("_ "));
+}
+
+TEST_F(QuizPlay, GuessCellsWrapByMeasuredWordWidth) {
+    // Find a title of several words that wraps.
+    auto grid = quiz_grid_create();
+    int n = -1;
+    for (int q = 0; q < 170 && n < 0; ++q)
+        if (grid[static_cast<size_t>(q)].title.find(' ') != std::string::npos && grid[static_cast<size_t>(q)].title.size() > 16)
+            n = q;
+    ASSERT_GE(n, 0);
+    open_quiz(n);
+    const std::string &guess = g().playerguess;
+    // Work the layout out by the rule and compare with what was drawn.
+    std::vector<std::pair<double, double>> expect;
+    double x = 80, y = 450;
+    size_t start_word = 0;
+    for (size_t i = 0; i < guess.size(); ++i) {
+        if (guess[i] != ' ' && i + 1 != guess.size()) continue;
+        std::string word = guess.substr(start_word, i + 1 - start_word);
+        if (x + text_width(word) > 400) {
+            y += 35;
+            x = 80;
+        }
+        for (char c : word) {
+            if (c != ' ') expect.emplace_back(x, y);
+            x += 30;
+        }
+        start_word = i + 1;
+    }
+    std::vector<std::pair<double, double>> got;
+    for (const draw_cmd &c : frame_draw_list().cmds)
+        if ((c.kind == draw_kind::image && c.image == image_find("dash")) || c.kind == draw_kind::text)
+            got.emplace_back(c.x, c.y);
+    EXPECT_EQ(got, expect);
+    EXPECT_EQ(g().emptyspace, 1);
+}
+
+TEST_F(QuizPlay, PictureAndGuessHideUnderAWindow) {
+    open_quiz(1);
+    EXPECT_EQ(draws_of("character"), 1);
+    tap_button("buyquizhints");
+    frames(1);
+    EXPECT_EQ(draws_of("character"), 0);
+    EXPECT_EQ(draws_of("dash"), 0);
+    EXPECT_EQ(draws_of("hidden_character"), 1);
+    size_t mark = log_mark();
+    std::string before = g().playerguess;
+    tap_button("keyboard0");
+    EXPECT_EQ(g().playerguess, before);
+    EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"9"});
+    tap_button("closehintshopwindow");
+    frames(1);
+    EXPECT_EQ(draws_of("character"), 1);
+}
+
+TEST_F(QuizPlay, ReturnLeadsToItsLevelsQuizSelectAndClearsTheQuiz) {
+    open_quiz(37);
+    tap_button("quizpagereturn");
+    EXPECT_EQ(g().gamepage, "selectquiz");
+    EXPECT_EQ(g().levelselected, 2);
+    EXPECT_EQ(g().quiznumber, -1);
+    EXPECT_EQ(g().quizselected, -1);
+    EXPECT_EQ(g().playerguess, "");
+    EXPECT_EQ(functions_of_type("quizpage").size(), 0u);
+    EXPECT_EQ(functions_of_type("selectquiz").size(), 16u);
+}
+
+TEST_F(QuizPlay, PhysicalLettersTypeOnlyWhereTappingWould) {
+    open_quiz(0);
+    char first = 0;
+    for (char c : g().quizname)
+        if (letter_check(static_cast<unsigned char>(c))) { first = static_cast<char>(c | 0x20); break; }
+    run(std::string("key ") + first);
+    EXPECT_EQ(g().playerguess[g().playerguess.find_first_not_of("_ ")], first);
+    run("key backspace");
+    EXPECT_EQ(g().playerguess, quiz_name_mask(g().quizname));
+    tap_button("buyquizhints");
+    run(std::string("key ") + first);
+    EXPECT_EQ(g().playerguess, quiz_name_mask(g().quizname));
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The hint shop, the hint windows, hidden quizzes, the coin shop, rewarded
+// videos and the reset.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "game_fixture.h"
+#include "quiz/catalogue.h"
+#include "ui/button.h"
+
+namespace {
+
+using Shop = QuizTest;
+
+void coins_on_disk(GameTest &t, long long coins) {
+    t.write_file(game_save_file, "[GameSave]\nMusic = 1\nSound = 1\nMonies = " + std::to_string(coins) + "\n");
+}
+
+TEST_F(Shop, HintsAtExactPrices) {
+    struct buy_case {
+        long long coins;
+        const char *item;
+        bool bought;
+        long long left;
+    };
+    const buy_case cases[] = {
+        {5, "hint0", true, 0},   {4, "hint0", false, 4},  {5, "hint1", true, 0},
+        {14, "hint2", false, 14}, {15, "hint2", true, 0}, {49, "hint3", false, 49}, {50, "hint3", true, 10},
+    };
+    for (const buy_case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " with " + std::to_string(c.coins));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        coins_on_disk(*this, c.coins);
+        fresh_process();
+        open_quiz(20);
+        tap_button("buyquizhints");
+        tap_button(c.item);
+        EXPECT_EQ(g().monies, c.left);
+        EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), c.left);
+        std::string item = c.item;
+        if (item == "hint0") EXPECT_EQ(quiz_record(20, "DescriptionHintBought"), c.bought ? 1 : 0);
+        if (item == "hint1") EXPECT_EQ(quiz_record(20, "CompanyHintBought"), c.bought ? 1 : 0);
+        if (item == "hint2") EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint") != "", c.bought);
+        if (item == "hint3") EXPECT_EQ(quiz_record(20, "QuizSolved"), c.bought ? 1 : 0);
+        bool closes = item == "hint2" || item == "hint3";
+        EXPECT_EQ(g().gamepage, c.bought && closes ? "quizpage" : "buyhintwindow");
+    }
+}
+
+TEST_F(Shop, DescriptionThenCompanyInARowAndTheirWindows) {
+    open_quiz(40);
+    tap_button("buyquizhints");
+    tap_button("hint0");
+    tap_button("hint1");
+    EXPECT_EQ(g().monies, 90);
+    EXPECT_EQ(g().gamepage, "buyhintwindow");
+    tap_button("hint0");  // already owned
+    EXPECT_EQ(g().monies, 90);
+    tap_button("closehintshopwindow");
+    tap_button("companyhintwindow");
+    EXPECT_EQ(g().gamepage, "companyhintwindow");
+    frames(1);
+    bool shown = false;
+    const draw_list &l = frame_draw_list();
+    for (const draw_cmd &c : l.cmds)
+        if (c.kind == draw_kind::text && l.text_of(c) == "Developed by:\n" + g().companyhint) shown = true;
+    EXPECT_TRUE(shown);
+    tap_button("closehintwindow");
+    tap_button("descriptionhintwindow");
+    frames(1);
+    shown = false;
+    for (const draw_cmd &c : frame_draw_list().cmds)
+        if (c.kind == draw_kind::text && frame_draw_list().text_of(c) == "Description:\n" + g().descriptionhint) {
+            shown = true;
+            EXPECT_DOUBLE_EQ(c.xscale, 0.7);
+            EXPECT_DOUBLE_EQ(c.wrap_width, 600);
+            EXPECT_DOUBLE_EQ(c.line_separation, 40);
+        }
+    EXPECT_TRUE(shown);
+    tap_button("closehintwindow");
+    EXPECT_EQ(g().gamepage, "quizpage");
+    EXPECT_FALSE(window_exists());
+}
+
+TEST_F(Shop, LettersHintRevealsAFifthAndKeepsTypedLetters) {
+    open_quiz(7);
+    type("qq");
+    std::string typed = g().playerguess;
+    tap_button("buyquizhints");
+    tap_button("hint2");
+    const std::string &title = g().quizname;
+    const std::string &hint = g().lettershintbought;
+    ASSERT_EQ(hint.size(), title.size());
+    long revealed = 0;
+    for (size_t i = 0; i < hint.size(); ++i) {
+        if (hint[i] == '_') continue;
+        EXPECT_EQ(hint[i], title[i]);
+        revealed += letter_check(static_cast<unsigned char>(title[i]));
+        // Typed letters stay, right or wrong.
+        if (typed[i] != '_') EXPECT_EQ(g().playerguess[i], typed[i]);
+        else EXPECT_EQ(g().playerguess[i], hint[i]);
+    }
+    EXPECT_EQ(revealed, std::lround(0.2 * static_cast<double>(title.size())));
+    EXPECT_EQ(disk_string(quiz_save_file, "7LettersHint"), hint);
+    // A new load starts from the saved hint.
+    tap_button("nextquiz");
+    tap_button("previousquiz");
+    EXPECT_EQ(g().playerguess, hint);
+}
+
+TEST_F(Shop, LettersDrawIsUniformOverTheRealRange) {
+    // Position p = round(u) for u uniform in [1, L]: the ends are half as likely.
+    std::map<long, int> hits;
+    random_seed(7);
+    const int L = 10, draws = 200000;
+    for (int i = 0; i < draws; ++i) hits[std::lround(random_range(1, L))]++;
+    EXPECT_EQ(hits.size(), static_cast<size_t>(L));
+    double inner = draws / (L - 1.0);
+    EXPECT_NEAR(hits[1], inner / 2, inner * 0.05);
+    EXPECT_NEAR(hits[L], inner / 2, inner * 0.05);
+    EXPECT_NEAR(hits[5], inner, inner * 0.05);
+}
+
+TEST_F(Shop, SolutionFromSixtyLeavesTwentyInPlayAndOnDisk) {
+    coins_on_disk(*this, 60);
+    fresh_process();
+    open_quiz(3);
+    size_t mark = log_mark();
+    tap_button("buyquizhints");
+    tap_button("hint3");
+    EXPECT_EQ(g().monies, 20);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 20);
+    EXPECT_EQ(g().quizsolved, 1);
+    EXPECT_EQ(of_kind(kind_confetti).size(), 1u);
+    auto sounds = sounds_since(mark);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "correct_guess"), 0);
+    EXPECT_EQ(sounds.back(), "8");
+    EXPECT_EQ(count_function("descriptionhintwindow"), 1);
+    EXPECT_EQ(count_function("companyhintwindow"), 1);
+    // Typing the right title afterwards earns nothing.
+    type_title();
+    EXPECT_EQ(g().monies, 20);
+}
+
+TEST_F(Shop, HiddenCharacterReportsTheFindAndOpensItsQuiz) {
+    run("service os ios");
+    run("service login 0");
+    open_quiz(95);
+    ASSERT_EQ(count_function("quiz167"), 1);
+    size_t mark = log_mark();
+    tap_button("quiz167");
+    EXPECT_EQ(g().quiznumber, 167);
+    EXPECT_EQ(g().levelselected, 11);
+    EXPECT_EQ(g().quizselected, 2);
+    EXPECT_EQ(count_function("quiz167"), 0);
+    auto calls = log_since(mark, "achievement_post");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(log_since(mark, "achievement_login").size(), 1u);
+    // The arrows do nothing on a hidden quiz; the return goes to the level select.
+    tap_button("nextquiz");
+    EXPECT_EQ(g().quiznumber, 167);
+    type_title();
+    EXPECT_EQ(g().quizsolved, 1);
+    tap_button("quizpagereturn");
+    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_TRUE(button("level0"));
+    // Logged in now: the next find posts.
+    run("service login 1");
+    run("service logged-in 1");
+    tap_button("level6");  // locked
+    run("open-quiz 99");
+    mark = log_mark();
+    tap_button("quiz156");
+    EXPECT_EQ(log_since(mark, "achievement_post"), std::vector<std::string>{"achievement_post:Secret_7:100"});
+}
+
+TEST_F(Shop, VideosThroughEachNetwork) {
+    run("service os android");
+    start();
+    tap_button("iapshop");
+    size_t mark = log_mark();
+    tap_button("iap0");  // neither network has a video
+    EXPECT_EQ(log_since(mark, "message"), std::vector<std::string>{"message:There are no Ads available right now."});
+    EXPECT_EQ(g().monies, 100);
+    run("ads second 1");
+    tap_button("iap0");
+    EXPECT_EQ(g().monies, 110);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 110);
+    run("ads first 1");
+    tap_button("iap0");
+    EXPECT_EQ(g().monies, 110);
+    run("notify 219");
+    frames(1);
+    EXPECT_EQ(g().monies, 120);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 120);
+    run("notify 5");
+    frames(1);
+    EXPECT_EQ(g().monies, 120);
+    EXPECT_EQ(g().gamepage, "iapshop");
+}
+
+TEST_F(Shop, TheSecretNeverReachesTheLogOrTheState) {
+    run("service os android");
+    start();
+    std::string state = script_state_json();
+    EXPECT_EQ(state.find("0000000000000000000000000000000000000000"), std::string::npos);
+    EXPECT_NE(state.find("\"event\":\"ad_init\""), std::string::npos);
+}
+
+TEST_F(Shop, ResetFromTheMainMenuAndFromTheQuizPage) {
+    solved_on_disk(0, 14);
+    coins_on_disk(*this, 77);
+    fresh_process();
+    start();
+    tap_button("iapshop");
+    tap_button("iap6");
+    EXPECT_EQ(g().gamepage, "resetgameconfirmation");
+    frames(1);
+    EXPECT_EQ(draws_of("title"), 0);
+    tap_button("closeconfirmationwindow");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(quiz_record(3, "QuizSolved"), 1);
+    tap_button("iapshop");
+    tap_button("iap6");
+    tap_button("resetgameconfirm");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(quiz_record(3, "QuizSolved"), 0);
+    EXPECT_EQ(g().monies, 77);
+    EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
+
+    // From the quiz page, through the hint shop.
+    run("open-quiz 1");
+    tap_button("buyquizhints");
+    tap_button("hint0");
+    tap_button("iapshop");
+    frames(1);
+    EXPECT_EQ(draws_of("title"), 0);
+    tap_button("closeiapwindow");
+    EXPECT_EQ(g().gamepage, "quizpage");
+    tap_button("buyquizhints");
+    tap_button("iapshop");
+    tap_button("iap6");
+    tap_button("resetgameconfirm");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(functions_of_type("quizpage").size(), 0u);
+    EXPECT_EQ(functions_of_type("hiddenquiz").size(), 0u);
+    EXPECT_FALSE(entity_exists(g().descriptionbutton));
+    EXPECT_EQ(quiz_record(1, "DescriptionHintBought"), 0);
+    tap_button("selectlevels");
+    int open_levels = 0;
+    for (entity *e : of_kind(kind_button)) open_levels += e->image == image_find("level_select");
+    EXPECT_EQ(open_levels, 1);
+}
+
+}  // namespace

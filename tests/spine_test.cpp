@@ -1,0 +1,264 @@
+// Start-up, the save files' defaults, button routing and clicks, the main
+// menu and the credits: played through taps on the headless binding.
+#include <cstdlib>
+
+#include "game_fixture.h"
+#include "ui/button.h"
+
+namespace {
+
+using Spine = GameTest;
+
+TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
+    frames(1);
+    EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
+    EXPECT_EQ(of_kind(kind_game).size(), 1u);
+    EXPECT_EQ(functions_of_type("mainmenu"),
+              (std::vector<std::string>{"selectlevels", "soundtoggle", "musictoggle", "achievements", "credits",
+                                        "iapshop"}));
+    EXPECT_EQ(button("soundtoggle")->image, image_find("sound_on"));
+    EXPECT_EQ(button("musictoggle")->image, image_find("music_on"));
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(g().monies, 100);
+    // The splash paints the surface black and its image above the menu.
+    EXPECT_EQ(draws_of("splashscreen"), 1);
+    EXPECT_EQ(sounds_since(0), std::vector<std::string>{"0"});
+
+    ASSERT_TRUE(file_exists(game_save_file));
+    ASSERT_TRUE(file_exists(quiz_save_file));
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Music", -1), 1);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Sound", -1), 1);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 100);
+    std::string quiz = file_text(quiz_save_file);
+    int keys = 0;
+    for (char c : quiz) keys += c == '=';
+    EXPECT_EQ(keys, 680);
+    EXPECT_EQ(disk_number(quiz_save_file, "QuizSave", "169CompanyHintBought", -1), 0);
+    EXPECT_EQ(disk_string(quiz_save_file, "0LettersHint"), "");
+
+    frames(479);
+    EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
+    frames(1);
+    EXPECT_TRUE(of_kind(kind_splashscreen).empty());
+}
+
+TEST_F(Spine, SplashFadesInAndOutWithinZeroToOne) {
+    double peak = 0;
+    frames(1);
+    for (int f = 1; f <= 480; ++f) {
+        const draw_list &l = frame_draw_list();
+        for (const draw_cmd &c : l.cmds)
+            if (c.kind == draw_kind::image && c.image == image_find("splashscreen")) {
+                ASSERT_GE(c.alpha, 0);
+                ASSERT_LE(c.alpha, 1);
+                peak = std::max(peak, c.alpha);
+                if (f == 480) EXPECT_NEAR(c.alpha, 0, 1e-9);
+            }
+        frames(1);
+    }
+    EXPECT_DOUBLE_EQ(peak, 1.0);
+}
+
+TEST_F(Spine, PythonConfigparserReadsBothFiles) {
+    if (std::system("python3 -c 'import configparser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    frames(1);
+    std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
+                      "c.read(sys.argv[1]); c.read(sys.argv[2]); g=c['GameSave']; q=c['QuizSave']; "
+                      "assert (g['Music'],g['Sound'],g['Monies'])==('1','1','100'); assert len(q)==680; "
+                      "assert all(q[str(n)+s]=='0' for n in range(170) for s in "
+                      "('QuizSolved','DescriptionHintBought','CompanyHintBought')); "
+                      "assert all(q[str(n)+'LettersHint']=='' for n in range(170))\" " +
+                      (dir / game_save_file).string() + " " + (dir / quiz_save_file).string();
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+struct start_case {
+    const char *name;
+    bool game_save, quiz_save, monies_key;
+    long long coins;
+    int progress;  // 0: quiz 3 unsolved after start, 1: solved
+};
+
+TEST_F(Spine, EitherSaveMissingAtStartRebuildsOnlyThatOne) {
+    const start_case cases[] = {
+        {"both present", true, true, true, 42, 1},
+        {"quiz save missing", true, false, true, 42, 0},
+        {"game save missing", false, true, true, 100, 1},
+        {"no Monies key", true, true, false, 100, 1},
+    };
+    for (const start_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (c.game_save)
+            write_file(game_save_file, std::string("[GameSave]\nMusic = 0\nSound = 1\n") +
+                                           (c.monies_key ? "Monies = 42\n" : ""));
+        if (c.quiz_save) write_file(quiz_save_file, "[QuizSave]\n3QuizSolved = 1\n");
+        fresh_process();
+        frames(1);
+        EXPECT_EQ(g().monies, c.coins);
+        EXPECT_EQ(g().music, c.game_save ? 0 : 1);
+        EXPECT_EQ(quiz_solved_read(3), c.progress);
+        EXPECT_TRUE(file_exists(game_save_file));
+        EXPECT_TRUE(file_exists(quiz_save_file));
+    }
+}
+
+TEST_F(Spine, CoinsFromAFileAreAWholeNumberOfAtLeastZero) {
+    const std::pair<const char *, long long> cases[] = {{"-5", 0}, {"12.7", 12}, {"abc", 100}, {"nan", 100},
+                                                         {"1e999", 100}, {"250", 250}};
+    for (auto [text, coins] : cases) {
+        SCOPED_TRACE(text);
+        write_file(game_save_file, std::string("[GameSave]\nMonies = ") + text + "\n");
+        fresh_process();
+        frames(1);
+        EXPECT_EQ(g().monies, coins);
+    }
+}
+
+TEST_F(Spine, TapsDuringTheSplashOnlyPressAndClick) {
+    frames(10);
+    size_t mark = log_mark();
+    entity *start_button = button("selectlevels");
+    run("press 240 400");
+    frames(1);
+    EXPECT_EQ(start_button->frame, 1);
+    run("release 240 400");
+    frames(1);
+    EXPECT_EQ(start_button->frame, 0);
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"14"});
+    tap_button("credits");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+}
+
+TEST_F(Spine, PressSlideOffReleaseOnEmptyGroundDoesNothing) {
+    start();
+    size_t mark = log_mark();
+    entity *b = button("selectlevels");
+    run("press 240 400");
+    frames(1);
+    EXPECT_EQ(b->frame, 1);
+    run("move 240 500");
+    frames(1);
+    EXPECT_EQ(b->frame, 0);
+    run("release 240 500");
+    frames(1);
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_TRUE(sounds_since(mark).empty());
+}
+
+TEST_F(Spine, SoundToggleClicksOnlyWhenTurnedOnAndIsSaved) {
+    start();
+    size_t mark = log_mark();
+    tap_button("soundtoggle");
+    EXPECT_EQ(g().sound, 0);
+    EXPECT_EQ(button("soundtoggle")->image, image_find("sound_off"));
+    EXPECT_TRUE(sounds_since(mark).empty());
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Sound", -1), 0);
+    // With sound off nothing clicks.
+    tap_button("credits");
+    tap(10, 10);
+    EXPECT_TRUE(sounds_since(mark).empty());
+    tap_button("soundtoggle");
+    EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"14"});
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Sound", -1), 1);
+}
+
+TEST_F(Spine, MusicToggleChangesOnlyTheGainOfTheLoop) {
+    start();
+    size_t mark = log_mark();
+    tap_button("musictoggle");
+    tap_button("musictoggle");
+    EXPECT_EQ(log_since(mark, "sound_gain"), (std::vector<std::string>{"sound_gain:0", "sound_gain:1"}));
+    EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"14", "14"}));  // never "0" again
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Music", -1), 1);
+}
+
+TEST_F(Spine, SavedMusicOffSilencesTheLoopInItsFirstFrame) {
+    write_file(game_save_file, "[GameSave]\nMusic = 0\nSound = 0\nMonies = 7\n");
+    fresh_process();
+    frames(1);
+    EXPECT_EQ(log_since(0, "sound_gain"), std::vector<std::string>{"sound_gain:0"});
+    EXPECT_EQ(button("musictoggle")->image, image_find("music_off"));
+    EXPECT_EQ(button("soundtoggle")->image, image_find("sound_off"));
+}
+
+TEST_F(Spine, AHandlerRemovingItsOwnButtonStillClicks) {
+    start();
+    size_t mark = log_mark();
+    tap_button("selectlevels");
+    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_TRUE(functions_of_type("mainmenu").empty());
+    tap_button("selectlevelsreturn");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"14", "1"}));
+}
+
+TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuTakesTheRelease) {
+    start();
+    tap_button("credits");
+    EXPECT_EQ(g().gamepage, "credits");
+    EXPECT_TRUE(of_kind(kind_button).empty());
+    frames(1);
+    EXPECT_EQ(draws_of("title"), 1);
+    // A press on an empty spot returns at once, before any release.
+    run("press 20 840");
+    frames(1);
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    run("release 20 840");
+    frames(1);
+    EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
+    // A tap where the start button stands goes on to act as a tap on it.
+    tap_button("credits");
+    tap(240, 400);
+    EXPECT_EQ(g().gamepage, "selectlevels");
+}
+
+TEST_F(Spine, CoinShopOverTheMainMenuKeepsTheTitleAndTheMenuBeneath) {
+    start();
+    tap_button("iapshop");
+    EXPECT_EQ(g().gamepage, "iapshop");
+    frames(1);
+    EXPECT_EQ(draws_of("title"), 1);
+    EXPECT_EQ(draws_of("iap_window"), 1);
+    size_t mark = log_mark();
+    tap(240, 400);  // the start button, beneath the window: not live
+    EXPECT_EQ(g().gamepage, "iapshop");
+    tap_button("closeiapwindow");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"14", "14"}));
+    tap_button("selectlevels");
+    EXPECT_EQ(g().gamepage, "selectlevels");
+}
+
+TEST_F(Spine, ClickSoundsFollowImageAndFrame) {
+    const std::tuple<const char *, int, int> cases[] = {
+        {"return", 0, 1},     {"level_select", 0, 2}, {"arrow_right", 0, 3}, {"arrow_left", 0, 4},
+        {"hint_buy", 0, 5},   {"description_hint", 0, 5}, {"hint_buy", 1, 6}, {"company_hint", 0, 6},
+        {"hint_buy", 2, 7},   {"hint_buy", 3, 8},     {"keyboard", 0, 9},    {"keyboard", 25, 9},
+        {"keyboard", 26, 10}, {"iap", 6, 11},         {"iap", 0, 12},        {"start", 0, 14},
+        {"level_locked", 0, 14}, {"hidden_character", 3, 14}, {"close_window", 0, 14}, {"iap_shop", 0, 14},
+    };
+    for (auto [image, frame, sound] : cases) {
+        SCOPED_TRACE(image);
+        EXPECT_EQ(click_sound_for(image_find(image), frame), sound);
+    }
+}
+
+TEST_F(Spine, EscapeActsAsTheWayBackAndNothingOnTheMainMenu) {
+    start();
+    run("key escape");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    tap_button("selectlevels");
+    run("key escape");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    tap_button("iapshop");
+    run("key escape");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    tap_button("credits");
+    run("key escape");
+    EXPECT_EQ(g().gamepage, "mainmenu");
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "ui/button.h"
+
+#include <string>
+
+#include "quiz/hidden.h"
+#include "quiz/hints.h"
+#include "quiz/quiz_page.h"
+#include "services/coin_shop.h"
+#include "shell/game.h"
+#include "ui/level_select.h"
+#include "ui/main_menu.h"
+#include "ui/quiz_select.h"
+
+namespace {
+
+struct route {
+    const char *buttontype;
+    const char *page;
+    const char *page_also;  // a second page on which the type is live, or null
+    void (*handler)(const std::string &buttonfunction);
+};
+
+// The routing table: a button is live only on its page (and the extra
+// condition of its row); a type in no row is never live.
+const route routes[] = {
+    {"mainmenu", "mainmenu", nullptr, main_menu_buttons_functions},
+    {"selectlevels", "selectlevels", nullptr, select_level_buttons_function},
+    {"selectquiz", "selectquiz", nullptr, select_quiz_buttons_function},
+    {"quizpage", "quizpage", nullptr, quiz_page_buttons_function},
+    {"hiddenquiz", "quizpage", nullptr, hidden_quiz_button_function},
+    {"buyhint", "buyhintwindow", nullptr, hint_shop_window_buttons_function},
+    {"hintwindow", "companyhintwindow", "descriptionhintwindow", hint_window_buttons_function},
+    {"buyiap", "iapshop", nullptr, iap_window_buttons_function},
+    {"resetgame", "resetgameconfirmation", nullptr, reset_game_buttons_function},
+};
+
+const route *route_of(const std::string &type) {
+    for (const route &r : routes)
+        if (type == r.buttontype) return &r;
+    return nullptr;
+}
+
+bool splash_exists() {
+    bool found = false;
+    entity_each([&](entity &e) { found = found || e.kind == kind_splashscreen; });
+    return found;
+}
+
+int img(const char *name) { return image_find(name); }
+
+void button_pressed(entity &self) {
+    if (self.image >= 0 && image_frame_count(self.image) > 1 && !image_is_item_strip(self.image)) self.frame = 1;
+}
+
+void button_left(entity &self) {
+    if (!image_is_item_strip(self.image)) self.frame = 0;
+}
+
+void button_released(entity &self) {
+    // 1. the normal look
+    if (!image_is_item_strip(self.image)) self.frame = 0;
+    // 2. the handler, when the page guard holds
+    if (button_live(self)) {
+        const route *r = route_of(self.buttontype);
+        std::string function = self.buttonfunction;  // the handler may change or remove the button
+        r->handler(function);
+    }
+    // 3. the click, chosen from the image and frame the handler left
+    if (game().sound == 1 && self.image >= 0) {
+        self.sound = click_sound_for(self.image, static_cast<int>(self.frame));
+        sound_play(std::to_string(self.sound));
+    }
+}
+
+void button_draw(entity &self) {
+    if (self.image < 0) return;
+    draw_image(self.image, static_cast<int>(self.frame), self.x, self.y);
+    const std::string &page = game().gamepage;
+    if (page == "selectlevels") {
+        level_label_draw(self);
+    } else if (page == "selectquiz") {
+        quiz_thumbnail_draw(self);
+    } else if (page == "quizpage") {
+        if (pointer_held() && pointer_over(self) && self.image == img("keyboard")) {
+            // The key pop-up, over whatever lies above the key.
+            self.depth = depth_held_key;
+            draw_image(self.image, static_cast<int>(self.frame), self.x, self.y - 60);
+        } else if (self.buttontype == "buyhint" || self.buttontype == "buyiap" || self.buttontype == "hintwindow") {
+            self.depth = depth_window_button;
+        } else {
+            self.depth = depth_page_button;
+        }
+    }
+}
+
+void window_draw(entity &self) {
+    if (self.image >= 0) draw_image(self.image, 0, self.x, self.y);
+    const std::string &page = game().gamepage;
+    if (page == "buyhintwindow" || page == "iapshop") {
+        // The coin total, centred on the window's top row, its coin to the right.
+        const image_info &im = image_get(self.image);
+        double cy = self.y - im.origin_y + 38;
+        std::string text = std::to_string(game().monies);
+        text_style st;
+        st.h = halign::center;
+        st.v = valign::middle;
+        st.xscale = st.yscale = 0.7;
+        draw_text(surface_width / 2, cy, text, st);
+        double w = text_width(text);
+        draw_image(img("money_symbol"), 0, surface_width / 2 + 0.5 * w, cy);
+    } else if (page == "companyhintwindow" || page == "descriptionhintwindow") {
+        hint_window_text_draw(self);
+    } else if (page == "resetgameconfirmation") {
+        reset_text_draw(self);
+    }
+}
+
+void confetti_step(entity &self) {
+    self.frame += 0.3;
+    if (self.frame >= image_frame_count(self.image) - 1) entity_remove(self);
+}
+
+void confetti_draw(entity &self) { draw_image(self.image, static_cast<int>(self.frame), self.x, self.y); }
+
+}  // namespace
+
+bool image_is_item_strip(int image) {
+    return image >= 0 && (image == img("keyboard") || image == img("hint_buy") || image == img("iap") ||
+                          image == img("hidden_character"));
+}
+
+int click_sound_for(int image, int frame) {
+    if (image == img("return")) return 1;
+    if (image == img("level_select")) return 2;
+    if (image == img("arrow_right")) return 3;
+    if (image == img("arrow_left")) return 4;
+    if ((image == img("hint_buy") && frame == 0) || image == img("description_hint")) return 5;
+    if ((image == img("hint_buy") && frame == 1) || image == img("company_hint")) return 6;
+    if (image == img("hint_buy") && frame == 2) return 7;
+    if (image == img("hint_buy") && frame == 3) return 8;
+    if (image == img("keyboard")) return frame == 26 ? 10 : 9;
+    if (image == img("iap")) return frame == 0 ? 12 : 11;
+    return 14;
+}
+
+bool button_live(const entity &button) {
+    const route *r = route_of(button.buttontype);
+    if (!r) return false;
+    const std::string &page = game().gamepage;
+    if (page != r->page && !(r->page_also && page == r->page_also)) return false;
+    if (button.buttontype == "mainmenu" && splash_exists()) return false;
+    if (button.buttontype == "selectlevels" && button.image == img("level_locked")) return false;
+    return true;
+}
+
+handle button_create(double x, double y, std::string_view image, std::string_view buttontype,
+                     std::string_view buttonfunction, int frame, double depth) {
+    handle h = entity_create(kind_button, x, y);
+    entity *e = entity_get(h);
+    e->image = image_require(image);
+    e->frame = frame;
+    e->depth = depth;
+    e->buttontype = buttontype;
+    e->buttonfunction = buttonfunction;
+    return h;
+}
+
+void buttons_remove_type(std::string_view buttontype) {
+    entity_each([&](entity &e) {
+        if (e.kind == kind_button && e.buttontype == buttontype) entity_remove(e);
+    });
+}
+
+void buttons_remove_all() {
+    entity_each([](entity &e) {
+        if (e.kind == kind_button) entity_remove(e);
+    });
+}
+
+entity *button_find_function(std::string_view buttonfunction) {
+    entity *found = nullptr;
+    entity_each([&](entity &e) {
+        if (!found && e.kind == kind_button && e.buttonfunction == buttonfunction) found = &e;
+    });
+    return found;
+}
+
+void button_image_set(entity &button, std::string_view image) { button.image = image_require(image); }
+
+handle window_create(double x, double y, std::string_view image) {
+    handle h = entity_create(kind_window, x, y);
+    entity *e = entity_get(h);
+    e->image = image_require(image);
+    e->depth = depth_window;
+    return h;
+}
+
+void windows_remove_all() {
+    entity_each([](entity &e) {
+        if (e.kind == kind_window) entity_remove(e);
+    });
+}
+
+bool window_exists() {
+    bool found = false;
+    entity_each([&](entity &e) { found = found || e.kind == kind_window; });
+    return found;
+}
+
+void confetti_start(double x, double y) {
+    handle h = entity_create(kind_confetti, x, y);
+    entity *e = entity_get(h);
+    e->image = image_require("confetti");
+    e->depth = depth_confetti;
+}
+
+void ui_kinds_register() {
+    kind_hooks b;
+    b.name = "button";
+    b.draw = button_draw;
+    b.pressed = button_pressed;
+    b.left = button_left;
+    b.released = button_released;
+    kind_button = kind_register(b);
+
+    kind_hooks w;
+    w.name = "small_window";
+    w.draw = window_draw;
+    kind_window = kind_register(w);
+
+    kind_hooks c;
+    c.name = "confetti";
+    c.step = confetti_step;
+    c.draw = confetti_draw;
+    kind_confetti = kind_register(c);
+}

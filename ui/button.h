@@ -1,0 +1,40 @@
+// Buttons, windows and confetti: every tap outside the credits reaches the
+// game through a button, routed by its buttontype to the handler of its page.
+#pragma once
+
+#include <string_view>
+
+#include "platform/runtime.h"
+
+constexpr double depth_page_button = -1;
+constexpr double depth_held_key = -2;
+constexpr double depth_window = -2.5;
+constexpr double depth_window_button = -3;
+constexpr double depth_confetti = -4;
+constexpr double depth_splash = -100;
+
+// Creates a button at (x, y) with its fields set.
+handle button_create(double x, double y, std::string_view image, std::string_view buttontype,
+                     std::string_view buttonfunction, int frame = 0, double depth = depth_page_button);
+void buttons_remove_type(std::string_view buttontype);
+void buttons_remove_all();
+entity *button_find_function(std::string_view buttonfunction);
+void button_image_set(entity &button, std::string_view image);
+
+// keyboard, hint_buy, iap and hidden_character: one item per frame.
+bool image_is_item_strip(int image);
+// The click a release plays, from the button's image and frame.
+int click_sound_for(int image, int frame);
+// Whether a button's page guard holds now.
+bool button_live(const entity &button);
+
+// A window frame: drawn above the page beneath, below its own buttons.
+handle window_create(double x, double y, std::string_view image);
+void windows_remove_all();
+bool window_exists();
+
+// The confetti burst of a solve.
+void confetti_start(double x, double y);
+
+// Registers the button, window and confetti kinds.
+void ui_kinds_register();

@@ -1,0 +1,85 @@
+#include "ui/level_select.h"
+
+#include <charconv>
+#include <string>
+
+#include "shell/game.h"
+#include "shell/save_store.h"
+#include "shell/saves.h"
+#include "ui/button.h"
+#include "ui/main_menu.h"
+#include "ui/quiz_select.h"
+
+namespace {
+
+constexpr double column_top = 215, column_step = 105;
+
+// The level index a level button carries in its function ("level7" -> 7), or -1.
+int level_of(const std::string &f) {
+    if (f.size() != 6 || f.rfind("level", 0) != 0 || f[5] < '0' || f[5] > '9') return -1;
+    return f[5] - '0';
+}
+
+std::string label;  // reused every frame
+
+}  // namespace
+
+void select_level_buttons_spawn() {
+    for (int i = 0; i < 5; ++i) {
+        handle h = button_create(240, column_top + column_step * i, "level_select", "selectlevels",
+                                 "level" + std::to_string(i));
+        level_button_update(*entity_get(h));
+    }
+    button_create(240, 120, "arrow_up", "selectlevels", "selectlevelsprevious");
+    button_create(240, 800, "arrow_down", "selectlevels", "selectlevelsnext");
+    button_create(40, 45, "return", "selectlevels", "selectlevelsreturn");
+}
+
+void level_button_update(entity &button) {
+    int n = level_of(button.buttonfunction);
+    bool open = true;
+    if (n >= 1) {
+        save_open(quiz_save_file);
+        for (int q = 15 * (n - 1); q < 15 * n && open; ++q)
+            open = save_read_number(quiz_save_section, quiz_key(q, "QuizSolved"), 0) != 0;
+        save_close();
+    }
+    button_image_set(button, open ? "level_select" : "level_locked");
+}
+
+void select_level_buttons_function(const std::string &f) {
+    game_state &g = game();
+    int level = level_of(f);
+    if (level >= 0) {
+        buttons_remove_type("selectlevels");
+        g.gamepage = "selectquiz";
+        g.levelselected = level;
+        select_quiz_buttons_spawn();
+    } else if (f == "selectlevelsreturn") {
+        buttons_remove_type("selectlevels");
+        g.gamepage = "mainmenu";
+        g.levelselected = -1;
+        main_menu_buttons_spawn();
+    } else if (f == "selectlevelsprevious" || f == "selectlevelsnext") {
+        bool next = f == "selectlevelsnext";
+        entity_each([&](entity &e) {
+            if (e.kind != kind_button) return;
+            int n = level_of(e.buttonfunction);
+            if (n < 0 || (next ? n > 4 : n < 5)) return;
+            e.buttonfunction = "level" + std::to_string(next ? n + 5 : n - 5);
+            level_button_update(e);
+        });
+    }
+}
+
+void level_label_draw(entity &button) {
+    int n = level_of(button.buttonfunction);
+    if (n < 0 || button.buttontype != "selectlevels") return;
+    label = "LEVEL ";
+    label += std::to_string(n + 1);
+    text_style st;
+    st.colour = rgba_black;
+    st.h = halign::center;
+    st.v = valign::middle;
+    draw_text(button.x, button.y + (button.frame >= 1 ? 5 : -5), label, st);
+}

@@ -1,0 +1,12 @@
+// The level select: ten levels, five at a time.
+#pragma once
+
+#include <string>
+
+#include "platform/runtime.h"
+
+void select_level_buttons_spawn();
+void select_level_buttons_function(const std::string &buttonfunction);
+void level_button_update(entity &button);
+// "LEVEL N" over a level button, drawn with the button.
+void level_label_draw(entity &button);

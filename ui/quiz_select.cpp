@@ -1,0 +1,71 @@
+#include "ui/quiz_select.h"
+
+#include <charconv>
+#include <string>
+
+#include "quiz/catalogue.h"
+#include "quiz/quiz_page.h"
+#include "shell/game.h"
+#include "shell/saves.h"
+#include "ui/button.h"
+#include "ui/level_select.h"
+
+namespace {
+
+constexpr double column_x[3] = {95, 240, 385};
+constexpr double row_top = 160, row_step = 145;
+constexpr double thumbnail_scale = 0.4;
+
+// The position a quiz button carries in its function ("quiz7" -> 7), or -1.
+int position_of(const std::string &f) {
+    if (f.size() < 5 || f.size() > 6 || f.rfind("quiz", 0) != 0) return -1;
+    int k = -1;
+    auto r = std::from_chars(f.data() + 4, f.data() + f.size(), k);
+    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || k < 0 || k > 14) return -1;
+    if (f.size() == 6 && f[4] == '0') return -1;
+    return k;
+}
+
+}  // namespace
+
+void select_quiz_buttons_spawn() {
+    for (int k = 0; k < 15; ++k)
+        button_create(column_x[k % 3], row_top + row_step * (k / 3), "quiz_select", "selectquiz",
+                      "quiz" + std::to_string(k));
+    button_create(40, 45, "return", "selectquiz", "selectlevelsreturn");
+}
+
+void select_quiz_buttons_function(const std::string &f) {
+    game_state &g = game();
+    int k = position_of(f);
+    if (k >= 0) {
+        buttons_remove_type("selectquiz");
+        g.quizselected = k;
+        quiz_set();
+        g.gamepage = "quizpage";
+        quiz_page_buttons_spawn();
+    } else if (f == "selectlevelsreturn") {
+        buttons_remove_type("selectquiz");
+        g.gamepage = "selectlevels";
+        g.quizselected = -1;
+        select_level_buttons_spawn();
+    }
+}
+
+void quiz_thumbnail_draw(entity &button) {
+    if (button.buttontype != "selectquiz") return;
+    int k = position_of(button.buttonfunction);
+    int level = game().levelselected;
+    if (k < 0 || level < 0 || level > 9) return;
+    int q = level * 15 + k;
+    rgba tint = quiz_solved_read(q) ? rgba_white : rgba_black;
+    double y = button.y + (button.frame >= 1 ? 10 : -10);
+    draw_image(image_find("character"), q, button.x, y, thumbnail_scale, thumbnail_scale, tint);
+    hidden_quiz_draw(q, button.x, y, tint);
+}
+
+void hidden_quiz_draw(int quiz, double x, double y, rgba tint) {
+    auto row = hidden_quiz_find(quiz);
+    if (!row) return;
+    draw_image(image_find("hidden_character"), row->frame, x, y, thumbnail_scale, thumbnail_scale, tint);
+}
