@@ -339,15 +339,22 @@ void frame_run() {
             }
     }
 
-    // Due alarms.
-    for (size_t i = 0; i < s.store.size(); ++i) {
-        entity &e = *s.store[i];
-        for (int a = 0; a < alarm_count && e.alive; ++a) {
-            if (e.alarm[a] > 0 && --e.alarm[a] == 0) {
-                e.alarm[a] = -1;
-                call(kind_get(e.kind).alarm[a], e);
-            }
+    // Due alarms. Every running alarm counts down first, then the due ones
+    // fire, so an alarm set by another alarm's hook (or on an entity that hook
+    // creates) waits its full time from the next frame on.
+    {
+        std::vector<std::pair<entity *, int>> due;
+        for (size_t i = 0; i < s.store.size(); ++i) {
+            entity &e = *s.store[i];
+            if (!e.alive) continue;
+            for (int a = 0; a < alarm_count; ++a)
+                if (e.alarm[a] > 0 && --e.alarm[a] == 0) {
+                    e.alarm[a] = -1;
+                    due.emplace_back(&e, a);
+                }
         }
+        for (auto [e, a] : due)
+            if (e->alive) call(kind_get(e->kind).alarm[a], *e);
     }
 
     // Pointer events, in the order they came.

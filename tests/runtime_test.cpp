@@ -166,6 +166,25 @@ TEST_F(Runtime, AFourSecondAlarmFires240FramesAfterItIsSet) {
     EXPECT_EQ(trace.size(), 1u);
 }
 
+TEST_F(Runtime, AnAlarmSetByAnotherAlarmWaitsItsFullTime) {
+    // The splash screen's fade-out alarm sets its removal alarm: the second
+    // must count from the next frame, not lose a frame to the first.
+    kind_hooks k;
+    k.name = "chain";
+    k.alarm[0] = [](entity &e) {
+        trace.push_back("first at " + std::to_string(frame_number()));
+        alarm_set(e, 1, 1);
+    };
+    k.alarm[1] = [](entity &) { trace.push_back("second at " + std::to_string(frame_number())); };
+    kind_id chain = kind_register(k);
+    handle h = entity_create(chain, 0, 0);
+    int64_t start = frame_number();
+    alarm_set(*entity_get(h), 0, 1);
+    for (int i = 0; i < 130; ++i) frame_run();
+    EXPECT_EQ(trace, (std::vector<std::string>{"first at " + std::to_string(start + 60),
+                                               "second at " + std::to_string(start + 120)}));
+}
+
 TEST_F(Runtime, PointerInTheLetterboxBarsHitsNothing) {
     // An entity reaching past the surface's edges.
     make("edge", 0, 0);

@@ -168,7 +168,6 @@ TEST_F(Shop, HiddenCharacterReportsTheFindAndOpensItsQuiz) {
     // Logged in now: the next find posts.
     run("service login 1");
     run("service logged-in 1");
-    tap_button("level6");  // locked
     run("open-quiz 99");
     mark = log_mark();
     tap_button("quiz156");

@@ -36,7 +36,8 @@ TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
     EXPECT_EQ(disk_number(quiz_save_file, "QuizSave", "169CompanyHintBought", -1), 0);
     EXPECT_EQ(disk_string(quiz_save_file, "0LettersHint"), "");
 
-    frames(479);
+    // Created before the first frame, gone on frame 480: eight seconds.
+    frames(478);
     EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
     frames(1);
     EXPECT_TRUE(of_kind(kind_splashscreen).empty());
@@ -223,7 +224,7 @@ TEST_F(Spine, CoinShopOverTheMainMenuKeepsTheTitleAndTheMenuBeneath) {
     EXPECT_EQ(draws_of("title"), 1);
     EXPECT_EQ(draws_of("iap_window"), 1);
     size_t mark = log_mark();
-    tap(240, 400);  // the start button, beneath the window: not live
+    tap(240, 435);  // the start button's lower edge, beneath the window: not live
     EXPECT_EQ(g().gamepage, "iapshop");
     tap_button("closeiapwindow");
     EXPECT_EQ(g().gamepage, "mainmenu");
