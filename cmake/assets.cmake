@@ -27,3 +27,7 @@ add_custom_target(tolva_sounds ALL DEPENDS ${TOLVA_SOUND_FILES})
 if(TARGET tolva)
   add_dependencies(tolva tolva_sounds)
 endif()
+
+# Checks a catalogue file against the rules of the game's content before it is shipped.
+add_executable(catalogue_lint tools/catalogue_lint.cpp)
+target_link_libraries(catalogue_lint PRIVATE tolva_game)

@@ -81,11 +81,11 @@ TEST_F(QuizPlay, AFullWrongGuessSoundsAtEveryFurtherLetter) {
     EXPECT_EQ(g().quizsolved, 0);
     frames(1);
     for (const draw_cmd &c : frame_draw_list().cmds)
-        if (c.kind == draw_kind::text) EXPECT_EQ(c.colour, rgba_red);
+        if (c.kind == draw_kind::text) { EXPECT_EQ(c.colour, rgba_red); }
     tap_button("keyboard26");
     frames(1);
     for (const draw_cmd &c : frame_draw_list().cmds)
-        if (c.kind == draw_kind::text) EXPECT_EQ(c.colour, rgba_white);
+        if (c.kind == draw_kind::text) { EXPECT_EQ(c.colour, rgba_white); }
 }
 
 TEST_F(QuizPlay, EraseSkipsProtectedPositionsOfTheLettersHint) {
@@ -108,7 +108,7 @@ TEST_F(QuizPlay, EraseSkipsProtectedPositionsOfTheLettersHint) {
     auto at = [&](int k) { return g().playerguess[letter_at[static_cast<size_t>(k)]]; };
     EXPECT_EQ(at(0), 'x');
     EXPECT_EQ(at(2), 'z');
-    for (char expect_gone : {2, 1, 0}) {
+    for (int expect_gone : {2, 1, 0}) {
         tap_button("keyboard26");
         EXPECT_EQ(at(expect_gone), '_');
     }
@@ -188,7 +188,7 @@ TEST_F(QuizPlay, KeyboardLayoutAndPopUp) {
     for (const draw_cmd &c : frame_draw_list().cmds)
         if (c.kind == draw_kind::image && c.image == image_find("keyboard") && c.frame == 10) {
             ++drawn;
-            if (drawn == 2) EXPECT_DOUBLE_EQ(c.y, k10->y - 60);
+            if (drawn == 2) { EXPECT_DOUBLE_EQ(c.y, k10->y - 60); }
         }
     EXPECT_EQ(drawn, 2);
     EXPECT_EQ(k10->depth, -2);

@@ -14,7 +14,6 @@ handle removed_on_release = handle_none;
 
 std::string tag(const entity &e) { return e.buttonfunction; }
 
-void probe_step(entity &e) { trace.push_back("step " + tag(e)); }
 void probe_pressed(entity &e) { trace.push_back("pressed " + tag(e)); }
 void probe_left(entity &e) { trace.push_back("left " + tag(e)); }
 void probe_released(entity &e) {

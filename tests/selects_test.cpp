@@ -36,8 +36,9 @@ TEST_F(Selects, ANewPlayerSolvesLevelOneAndLevelTwoOpens) {
         frames(1);
         // The thumbnail of the quiz just solved is in colour.
         for (const draw_cmd &c : frame_draw_list().cmds)
-            if (c.kind == draw_kind::image && c.image == image_find("character") && c.frame == k)
+            if (c.kind == draw_kind::image && c.image == image_find("character") && c.frame == k) {
                 EXPECT_EQ(c.colour, rgba_white);
+            }
     }
     EXPECT_EQ(g().monies, 100 + 150);
     tap_button("selectlevelsreturn");

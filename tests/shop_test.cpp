@@ -39,10 +39,10 @@ TEST_F(Shop, HintsAtExactPrices) {
         EXPECT_EQ(g().monies, c.left);
         EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), c.left);
         std::string item = c.item;
-        if (item == "hint0") EXPECT_EQ(quiz_record(20, "DescriptionHintBought"), c.bought ? 1 : 0);
-        if (item == "hint1") EXPECT_EQ(quiz_record(20, "CompanyHintBought"), c.bought ? 1 : 0);
-        if (item == "hint2") EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint") != "", c.bought);
-        if (item == "hint3") EXPECT_EQ(quiz_record(20, "QuizSolved"), c.bought ? 1 : 0);
+        if (item == "hint0") { EXPECT_EQ(quiz_record(20, "DescriptionHintBought"), c.bought ? 1 : 0); }
+        if (item == "hint1") { EXPECT_EQ(quiz_record(20, "CompanyHintBought"), c.bought ? 1 : 0); }
+        if (item == "hint2") { EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint") != "", c.bought); }
+        if (item == "hint3") { EXPECT_EQ(quiz_record(20, "QuizSolved"), c.bought ? 1 : 0); }
         bool closes = item == "hint2" || item == "hint3";
         EXPECT_EQ(g().gamepage, c.bought && closes ? "quizpage" : "buyhintwindow");
     }

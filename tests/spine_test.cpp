@@ -53,7 +53,7 @@ TEST_F(Spine, SplashFadesInAndOutWithinZeroToOne) {
                 ASSERT_GE(c.alpha, 0);
                 ASSERT_LE(c.alpha, 1);
                 peak = std::max(peak, c.alpha);
-                if (f == 480) EXPECT_NEAR(c.alpha, 0, 1e-9);
+                if (f == 480) { EXPECT_NEAR(c.alpha, 0, 1e-9); }
             }
         frames(1);
     }

@@ -1,0 +1,169 @@
+// The shipped catalogue keeps every rule; each rule catches the entry that breaks
+// it; titles mask and number as the quiz page expects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "quiz/catalogue.h"
+#include "quiz/catalogue_check.h"
+
+namespace {
+
+std::string describe(const std::vector<catalogue_problem> &problems) {
+    std::string out;
+    for (const auto &p : problems) out += "line " + std::to_string(p.line) + " " + p.rule + ": " + p.text + "\n";
+    return out;
+}
+
+TEST(Catalogue, ShippedContentKeepsEveryRule) {
+    auto problems = catalogue_check(catalogue_text(), quiz_count);
+    EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
+TEST(Catalogue, GridHoldsEveryQuizOfTheContentInOrder) {
+    auto grid = quiz_grid_create();
+    ASSERT_EQ(grid.size(), static_cast<size_t>(quiz_count));
+    auto rows = catalogue_parse(catalogue_text());
+    ASSERT_EQ(rows.size(), static_cast<size_t>(quiz_count));
+    for (const catalogue_row &r : rows) {
+        ASSERT_EQ(r.fields.size(), 5u);
+        const quiz_entry &e = grid[static_cast<size_t>(r.number)];
+        EXPECT_EQ(e.title, r.fields[1]);
+        EXPECT_EQ(e.description, r.fields[2]);
+        EXPECT_EQ(e.company, r.fields[3]);
+    }
+}
+
+// One good row, then one bad row per rule; each bad row must be reported
+// under its rule, and only there.
+TEST(Catalogue, EachRuleCatchesTheEntryThatBreaksIt) {
+    const std::string good = "A game of falling blocks that clear in full rows.\tTolva Works\tsome art";
+    struct bad_case {
+        const char *rule;
+        std::string row;                // without the number
+        std::set<std::string> also{};  // rules that the same fault breaks as well
+    };
+    const std::string long_desc(182, 'x');
+    const bad_case cases[] = {
+        {"field-count", "Short Title\tOnly a description that is long enough here.\tTolva Works"},
+        {"control", "Chime\tA description with a\x07 bell inside of its text.\tTolva Works\tart"},
+        {"title-length", "\t" + good, {"title-length", "title-letters"}},
+        {"title-length", "Abcdefghij Abcdefghij Abcdefghij Abcdefghij\t" + good},
+        {"title-charset", "Pokémon Blue\t" + good},
+        {"title-charset", "Hello!\t" + good},
+        {"title-letters", "1942\t" + good},
+        {"title-letters", "Q 12345678\t" + good},
+        {"title-blank", "Snake_Eater\t" + good, {"title-blank", "title-charset"}},
+        {"title-spaces", " Lead\t" + good},
+        {"title-spaces", "Trail \t" + good},
+        {"title-spaces", "Two  Spaces\t" + good},
+        {"title-word", "Supercalifragil Run\t" + good},
+        {"title-duplicate", "first title\t" + good},
+        {"description-length", "Brief Tale\tToo short to help.\tTolva Works\tart"},
+        {"description-length", "Long Desc\t" + long_desc + "\tTolva Works\tart"},
+        {"company-length", "Tiny Co\tA description that is surely long enough.\tAB\tart"},
+        {"company-length", "Big Co\tA description that is surely long enough.\t" + std::string(31, 'c') + "\tart"},
+        {"art", "No Art\tA description that is surely long enough.\tTolva Works\t"},
+        {"description-answer", "Crystal Quest\tFind every crystal in a maze of caves and doors.\tTolva Works\tart"},
+        {"description-answer", "Rocket Knight\tA rocket-powered hero saves the kingdom.\tTolva Works\tart"},
+        {"utf8", "Bad Bytes\tA description with a broken byte in its art note.\tTolva Works\tart \xC3 note"},
+    };
+    for (const bad_case &c : cases) {
+        std::string text = "0\tFirst Title\t" + good + "\n1\t" + c.row + "\n";
+        auto problems = catalogue_check(text, 2);
+        std::set<std::string> rules;
+        for (const auto &p : problems) rules.insert(p.rule);
+        std::set<std::string> expect = c.also;
+        expect.insert(c.rule);
+        EXPECT_EQ(rules, expect) << c.row << "\n" << describe(problems);
+    }
+    // The good rows pass, numbering and count are checked, comments and blank lines skipped.
+    EXPECT_TRUE(catalogue_check("# head\n\n0\tFirst Title\t" + good + "\n", 1).empty());
+    auto rules_of = [](const std::vector<catalogue_problem> &ps) {
+        std::set<std::string> r;
+        for (const auto &p : ps) r.insert(p.rule);
+        return r;
+    };
+    EXPECT_EQ(rules_of(catalogue_check("0\tFirst Title\t" + good + "\n", 2)), std::set<std::string>{"row-count"});
+    EXPECT_EQ(rules_of(catalogue_check("1\tFirst Title\t" + good + "\n", 1)), std::set<std::string>{"number"});
+}
+
+TEST(Catalogue, DescriptionMayShareCommonWordsAndCountsCharacters) {
+    // "the", "of" and "and" give nothing away; curly quotes count as one character each.
+    const std::string desc = "“The” heart of a kingdom and its ’old’ road, told in one line.";
+    std::string text = "0\tThe Heart of Gold\t" + desc + "\tStudio Ødegård\tart\n";
+    auto problems = catalogue_check(text, 1);
+    ASSERT_EQ(problems.size(), 1u) << describe(problems);
+    EXPECT_EQ(problems[0].rule, "description-answer");  // "heart" is a word of the title
+    EXPECT_EQ(utf8_length("Ødegård"), 7);
+    EXPECT_EQ(utf8_length("“a”"), 3);
+    EXPECT_EQ(utf8_length("\xE2\x80"), -1);
+    // 29 characters of which some take three bytes: long enough, though 35 bytes.
+    std::string short_ok = "“Twenty-nine characters” here";
+    EXPECT_EQ(utf8_length(short_ok), 29);
+    EXPECT_TRUE(catalogue_check("0\tQuiet Run\t" + short_ok + "\tOne Studio\tart\n", 1).empty());
+}
+
+TEST(Catalogue, MaskBlanksLettersAndKeepsEverythingElse) {
+    struct mask_case {
+        const char *title, *mask;
+    };
+    const mask_case cases[] = {
+        {"Tekken 3", "______ 3"},
+        {"Pac-Man", "___-___"},
+        {"Ghosts 'n Goblins", "______ '_ _______"},
+        {"Halo: Combat Evolved", "____: ______ _______"},
+        {"Ratchet & Clank", "_______ & _____"},
+        {"Sam, Max", "___, ___"},
+        {"1942", "1942"},
+        {"Brøderbund", "__\xC3\xB8_______"},  // both bytes of ø stay as they are
+    };
+    for (const mask_case &c : cases) EXPECT_EQ(quiz_name_mask(c.title), c.mask) << c.title;
+    for (char32_t c : {U'a', U'z', U'A', U'Z', U'q'}) EXPECT_TRUE(letter_check(c));
+    for (char32_t c : {U'0', U'9', U' ', U'-', U':', U'\'', U'&', U',', U'_', U'@', U'[', U'`', U'{', U'é', U'ø', U'Ω'})
+        EXPECT_FALSE(letter_check(c)) << static_cast<unsigned>(c);
+    for (int b : {0xC3, 0xB8, 0xA9, 0x80, 0xFF}) EXPECT_FALSE(letter_check(static_cast<unsigned char>(b)));
+}
+
+TEST(Catalogue, QuizzesNumberIntoLevelsOfFifteen) {
+    struct number_case {
+        int quiz, level, position;
+    };
+    const number_case cases[] = {{0, 0, 0}, {14, 0, 14}, {15, 1, 0}, {149, 9, 14}, {150, 10, 0},
+                                 {164, 10, 14}, {165, 11, 0}, {169, 11, 4}};
+    for (const number_case &c : cases) {
+        EXPECT_EQ(quiz_level(c.quiz), c.level) << c.quiz;
+        EXPECT_EQ(quiz_position(c.quiz), c.position) << c.quiz;
+        EXPECT_EQ(quiz_number(c.level, c.position), c.quiz);
+    }
+}
+
+TEST(Catalogue, HiddenPlacementsLookUpByHost) {
+    auto p = hidden_quiz_find(146);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->hidden_quiz, 169);
+    EXPECT_EQ(p->frame, 19);
+    EXPECT_EQ(p->level, 11);
+    EXPECT_EQ(p->position, 4);
+    EXPECT_EQ(hidden_quiz_find(95)->hidden_quiz, 167);
+    EXPECT_EQ(hidden_quiz_find(99)->hidden_quiz, 156);
+    EXPECT_EQ(hidden_quiz_find(1)->frame, 0);
+    for (int q : {147, 0, 2, 149, -1, 170}) EXPECT_FALSE(hidden_quiz_find(q).has_value()) << q;
+    // Every hidden quiz has exactly one host, no hidden quiz is itself a host,
+    // and every host is a regular quiz.
+    std::set<int> hidden, hosts;
+    for (const hidden_place &h : hidden_places()) {
+        EXPECT_TRUE(hidden.insert(h.hidden_quiz).second) << h.hidden_quiz;
+        EXPECT_TRUE(hosts.insert(h.host).second) << h.host;
+        EXPECT_LT(h.host, regular_quiz_count);
+        EXPECT_EQ(quiz_number(h.level, h.position), h.hidden_quiz);
+    }
+    EXPECT_EQ(hidden.size(), 20u);
+    EXPECT_EQ(*hidden.begin(), 150);
+    EXPECT_EQ(*hidden.rbegin(), 169);
+    for (int q = 150; q < quiz_count; ++q) EXPECT_FALSE(hidden_quiz_find(q).has_value()) << q;
+}
+
+}  // namespace

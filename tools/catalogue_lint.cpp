@@ -1,0 +1,31 @@
+// Checks a catalogue file against the rules every entry keeps, before it is
+// copied into assets/text/catalogue.tsv. Prints one line per problem.
+//
+// Usage: catalogue_lint FILE [ROWS]   (ROWS defaults to 170; 0 checks a part of the file: no count, no numbering)
+#include "quiz/catalogue_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE [ROWS]\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+        return 2;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    int rows = argc > 2 ? std::atoi(argv[2]) : 170;
+    auto problems = catalogue_check(buf.str(), rows);
+    for (const auto &p : problems)
+        if (rows != 0 || (p.rule != "row-count" && p.rule != "number")) std::printf("line %d: %s: %s\n", p.line, p.rule.c_str(), p.text.c_str());
+    int shown = 0;
+    for (const auto &p : problems) shown += rows != 0 || (p.rule != "row-count" && p.rule != "number");
+    return shown == 0 ? 0 : 1;
+}
