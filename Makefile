@@ -8,7 +8,7 @@ PACKAGES := cmake g++ make pkg-config python3 \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test bench clean
+.PHONY: run test deps build build-test bench screenshots clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -37,6 +37,13 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/tolva_bench
+
+# A screenshot of every page and window, from an empty save folder, into build/screenshots/.
+screenshots: build
+	rm -rf build/screenshots && mkdir -p build/screenshots
+	cd build/screenshots && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ../tolva --headless \
+	  --save-dir saves --script ../../tools/screenshots.tolva
+	@echo "Screenshots in build/screenshots/"
 
 clean:
 	rm -rf build

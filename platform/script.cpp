@@ -1,5 +1,6 @@
 #include "platform/script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -139,6 +140,28 @@ std::string script_line_run(std::string_view raw) {
     if (cmd == "state") {
         if (w.size() != 2) return "expected: state FILE";
         return write_file(w[1], script_state_json());
+    }
+    if (cmd == "expect") {
+        // expect FIELD VALUE: VALUE as the state file writes it ("quizpage" with quotes, 110, null).
+        if (w.size() < 3) return "expected: expect FIELD VALUE";
+        std::string value = w[2];
+        for (size_t i = 3; i < w.size(); ++i) value += " " + w[i];
+        std::string json = script_state_json();
+        json.resize(std::min(json.size(), json.find("\"entities\":")));
+        std::string key = "\"" + w[1] + "\":";
+        size_t at = json.find(key);
+        if (at == std::string::npos) return "no field '" + w[1] + "' in the state";
+        size_t from = at + key.size(), to = from;
+        if (to < json.size() && json[to] == '"') {
+            for (++to; to < json.size() && json[to] != '"'; ++to)
+                if (json[to] == '\\') ++to;
+            ++to;
+        } else {
+            while (to < json.size() && json[to] != ',' && json[to] != '}') ++to;
+        }
+        std::string actual = json.substr(from, to - from);
+        if (actual != value) return w[1] + " is " + actual + ", expected " + value;
+        return "";
     }
     if (cmd == "service") {
         bool flag = false;

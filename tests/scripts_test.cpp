@@ -1,0 +1,119 @@
+// The game binary played end to end by headless scripts, as reviewers and
+// tools run it: each script checks the state with `expect` lines and the test
+// then reads the files it left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t count_of(const std::string &text, const std::string &needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+class Scripts : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::string errors;
+
+    void SetUp() override {
+        static int counter = 0;
+        dir = fs::temp_directory_path() / ("tolva-script-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "saves");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game headless on a script inside dir; returns its exit status.
+    int play(const fs::path &script) {
+        std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" TOLVA_BINARY
+                          "' --headless --save-dir saves --script '" + script.string() + "' 2> errors.txt";
+        int status = std::system(cmd.c_str());
+        errors = read_text(dir / "errors.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int play_text(const std::string &text) {
+        std::ofstream(dir / "inline.tolva") << text;
+        return play(dir / "inline.tolva");
+    }
+    std::string save(const char *name) { return read_text(dir / "saves" / name); }
+};
+
+const fs::path scripts = fs::path(TOLVA_TEST_DIR) / "scripts";
+
+TEST_F(Scripts, FirstStartShowsTheSplashThenLeavesTheMenuAndTheDefaultSaves) {
+    ASSERT_EQ(play(scripts / "first_start.tolva"), 0) << errors;
+    std::string first = read_text(dir / "first-frame.json"), later = read_text(dir / "after-splash.json");
+    EXPECT_EQ(count_of(first, "\"kind\":\"splashscreen\""), 1u);
+    EXPECT_EQ(count_of(later, "\"kind\":\"splashscreen\""), 0u);
+    EXPECT_EQ(count_of(later, "\"buttonfunction\":\"selectlevels\""), 1u) << later.substr(0, 400);
+    EXPECT_GT(fs::file_size(dir / "first-frame.png"), 1000u);
+    std::string game = save("Tolva-GameSave.ini"), quiz = save("Tolva-QuizSave.ini");
+    EXPECT_NE(game.find("Music = 1"), std::string::npos) << game;
+    EXPECT_NE(game.find("Sound = 1"), std::string::npos);
+    EXPECT_NE(game.find("Monies = 100"), std::string::npos);
+    EXPECT_EQ(count_of(quiz, "="), 680u);
+}
+
+TEST_F(Scripts, TypingTheFirstTitleSolvesItAndThePayIsSavedOnce) {
+    ASSERT_EQ(play(scripts / "solve_first_quiz.tolva"), 0) << errors;
+    std::string game = save("Tolva-GameSave.ini"), quiz = save("Tolva-QuizSave.ini");
+    EXPECT_NE(game.find("Monies = 110"), std::string::npos) << game;
+    for (const char *key : {"0QuizSolved = 1", "0DescriptionHintBought = 1", "0CompanyHintBought = 1"})
+        EXPECT_NE(quiz.find(key), std::string::npos) << key;
+    EXPECT_NE(quiz.find("1QuizSolved = 0"), std::string::npos);
+}
+
+// Hints bought at their exact prices from a given purse, quiz 20.
+TEST_F(Scripts, HintsSellAtExactPricesAndTheSavesFollow) {
+    struct price_case {
+        int coins;
+        const char *item;
+        int left;
+        const char *saved;  // what the quiz save must hold afterwards
+    };
+    const price_case cases[] = {
+        {5, "hint0", 0, "20DescriptionHintBought = 1"},   {4, "hint0", 4, "20DescriptionHintBought = 0"},
+        {5, "hint1", 0, "20CompanyHintBought = 1"},       {14, "hint2", 14, "20LettersHint = \n"},
+        {15, "hint2", 0, "20QuizSolved = 0"},              {49, "hint3", 49, "20QuizSolved = 0"},
+        {60, "hint3", 20, "20QuizSolved = 1"},
+    };
+    for (const price_case &c : cases) {
+        fs::remove_all(dir / "saves");
+        fs::create_directories(dir / "saves");
+        std::ofstream(dir / "saves" / "Tolva-GameSave.ini")
+            << "[GameSave]\nMusic = 1\nSound = 1\nMonies = " << c.coins << "\n";
+        std::string text = "frames 481\nopen-quiz 20\ntap-button buyquizhints\nexpect gamepage \"buyhintwindow\"\n"
+                           "tap-button " + std::string(c.item) + "\nexpect monies " + std::to_string(c.left) + "\n";
+        ASSERT_EQ(play_text(text), 0) << c.coins << " " << c.item << ": " << errors;
+        EXPECT_NE(save("Tolva-GameSave.ini").find("Monies = " + std::to_string(c.left) + "\n"), std::string::npos)
+            << c.coins << " " << c.item;
+        EXPECT_NE(save("Tolva-QuizSave.ini").find(c.saved), std::string::npos) << c.coins << " " << c.item;
+    }
+}
+
+TEST_F(Scripts, AFailedExpectationStopsTheScriptAtItsLine) {
+    EXPECT_EQ(play_text("frames 1\n# a comment\nexpect monies 99\nstate never.json\n"), 2);
+    EXPECT_NE(errors.find("inline.tolva:3: monies is 100, expected 99"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(dir / "never.json"));
+    EXPECT_EQ(play_text("frames 1\nexpect nosuchfield 1\n"), 2);
+    EXPECT_NE(errors.find("no field 'nosuchfield'"), std::string::npos) << errors;
+}
+
+}  // namespace
