@@ -688,7 +688,7 @@ def window(w, h, bar=76):
 
 def img_close_window(w, h):
     def draw(svg, x, y, fw, fh):
-        icon(svg, x + fw / 2, y + fh / 2, 34, ic_cross)
+        icon(svg, x + fw / 2, y + fh / 2, 28, ic_cross)
     return button(w, h, 5, CORAL, draw, radius=14)
 
 
