@@ -36,7 +36,7 @@ test: build-test
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	./build/bench/bench/tolva_bench
+	./build/bench/bench/tolva_bench --benchmark_out=build/bench.json --benchmark_out_format=json
 
 # A screenshot of every page and window, from an empty save folder, into build/screenshots/.
 screenshots: build

@@ -502,7 +502,11 @@ double random_range(double low, double high) {
 }
 
 void log_event(std::string_view event, std::vector<log_field> fields) {
-    rt().log.push_back(log_entry{rt().frame, std::string(event), std::move(fields)});
+    // The log is for scripts and tests to read back; a long session keeps only
+    // its recent part, so that memory stays flat however long the game runs.
+    auto &log = rt().log;
+    if (log.size() >= log_keep_most) log.erase(log.begin(), log.begin() + log_keep_most / 2);
+    log.push_back(log_entry{rt().frame, std::string(event), std::move(fields)});
 }
 
 const std::vector<log_entry> &log_entries() { return rt().log; }

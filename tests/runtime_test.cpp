@@ -230,6 +230,18 @@ TEST_F(Runtime, HitAreaFollowsTheImageOriginAndPerFrameOrigins) {
     EXPECT_EQ(image_frame_count(image_find("square")), 2);
 }
 
+TEST(EventLog, ALongSessionKeepsOnlyTheRecentHalfInOrder) {
+    runtime_reset();
+    const size_t total = log_keep_most * 3 + 5;
+    for (size_t i = 0; i < total; ++i) log_event("tick", {log_number("i", static_cast<double>(i))});
+    const auto &log = log_entries();
+    ASSERT_LE(log.size(), log_keep_most);
+    ASSERT_GE(log.size(), log_keep_most / 2);
+    EXPECT_EQ(log.back().fields[0].number, static_cast<double>(total - 1));
+    for (size_t i = 1; i < log.size(); ++i) ASSERT_EQ(log[i].fields[0].number, log[i - 1].fields[0].number + 1);
+    runtime_reset();
+}
+
 TEST(RandomSource, SeededSequenceRepeatsAndStaysInRange) {
     random_seed(42);
     std::vector<double> first;

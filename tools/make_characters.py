@@ -132,7 +132,10 @@ def svg(palette, rows, spec, hidden):
                 layers.setdefault(palette[c], set()).add((x, y))
     filled = set().union(*layers.values()) if layers else set()
     ink = ring(filled, n)
-    layers.setdefault(INK, set()).update(ink)
+    # The ink layer also lies under the whole figure, so that where two colours
+    # meet at a fraction of a pixel (a thumbnail's scale) no seam lets the
+    # background through: silhouettes stay solid.
+    layers.setdefault(INK, set()).update(ink | filled)
     glow = ring(filled | ink, n + 2) if hidden else set()
     glow = {p for p in glow if -1 <= p[0] <= n and -1 <= p[1] <= n}
     lines = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{frame}" height="{frame}" '

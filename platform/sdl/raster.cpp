@@ -36,6 +36,10 @@ struct raster_target {
         int64_t used = 0;
     };
     std::unordered_map<std::string, cached_text, text_key_hash> texts;
+    // Images drawn at another scale (the quiz select's thumbnails), rasterised
+    // once at the size they are drawn: sharper than scaling the full-size
+    // texture, and the software renderer then copies instead of resampling.
+    std::unordered_map<uint64_t, SDL_Texture *> scaled;
     std::string key;  // scratch
     std::vector<std::string_view> lines;
     int64_t draws = 0;
@@ -54,6 +58,65 @@ SDL_Texture *placeholder(SDL_Renderer *r, int w, int h) {
     return t;
 }
 
+// Multiplies the colour channels of every pixel by the tint, as the renderer's
+// colour modulation would, so that the texture can be copied unmodulated.
+void surface_tint(SDL_Surface *s, rgba tint) {
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255) return;
+    if (SDL_LockSurface(s) != 0) return;
+    for (int y = 0; y < s->h; ++y) {
+        auto *row = static_cast<Uint8 *>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 *p = reinterpret_cast<Uint32 *>(row) + x;
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(*p, s->format, &r, &g, &b, &a);
+            *p = SDL_MapRGBA(s->format, static_cast<Uint8>(r * tint.r / 255), static_cast<Uint8>(g * tint.g / 255),
+                             static_cast<Uint8>(b * tint.b / 255), a);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+SDL_Texture *svg_texture(raster_target *t, const image_info &info, int frame, int pw, int ph,
+                         rgba tint = rgba_white) {
+    std::string file = assets_image_file(info.name, frame);
+    SDL_RWops *rw = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_Surface *s = nullptr;
+    if (rw) {
+        s = IMG_LoadSizedSVG_RW(rw, pw, ph);
+        SDL_RWclose(rw);
+    }
+    SDL_Texture *tex = nullptr;
+    if (s && s->format->BytesPerPixel == 4) surface_tint(s, tint);
+    if (s) {
+        tex = SDL_CreateTextureFromSurface(t->renderer, s);
+        SDL_FreeSurface(s);
+    } else {
+        tex = placeholder(t->renderer, pw, ph);
+    }
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+SDL_Texture *scaled_texture(raster_target *t, int image, int frame, double xscale, double yscale, rgba tint) {
+    const image_info &info = image_get(image);
+    if (frame < 0 || frame >= info.frames) return nullptr;
+    int pw = std::max(1, static_cast<int>(std::lround(info.width * std::fabs(xscale) * t->scale)));
+    int ph = std::max(1, static_cast<int>(std::lround(info.height * std::fabs(yscale) * t->scale)));
+    uint64_t key = (static_cast<uint64_t>(image) << 48) ^ (static_cast<uint64_t>(frame) << 32) ^
+                   (static_cast<uint64_t>(pw) << 16) ^ static_cast<uint64_t>(ph) ^
+                   (static_cast<uint64_t>(tint.r ^ (tint.g << 8) ^ (tint.b << 16)) << 56) ^
+                   (static_cast<uint64_t>(tint.g ^ tint.b) << 40);
+    auto it = t->scaled.find(key);
+    if (it != t->scaled.end()) return it->second;
+    if (t->scaled.size() >= 512) {  // a bound, should a page ever draw many sizes
+        for (auto &kv : t->scaled) SDL_DestroyTexture(kv.second);
+        t->scaled.clear();
+    }
+    SDL_Texture *tex = svg_texture(t, info, frame, pw, ph, tint);
+    t->scaled.emplace(key, tex);
+    return tex;
+}
+
 SDL_Texture *image_texture(raster_target *t, int image, int frame) {
     if (image < 0) return nullptr;
     if (t->images.size() <= static_cast<size_t>(image)) t->images.resize(static_cast<size_t>(image) + 1);
@@ -65,20 +128,7 @@ SDL_Texture *image_texture(raster_target *t, int image, int frame) {
     if (tex) return tex;
     int pw = std::max(1, static_cast<int>(std::lround(info.width * t->scale)));
     int ph = std::max(1, static_cast<int>(std::lround(info.height * t->scale)));
-    std::string file = assets_image_file(info.name, frame);
-    SDL_RWops *rw = SDL_RWFromFile(file.c_str(), "rb");
-    SDL_Surface *s = nullptr;
-    if (rw) {
-        s = IMG_LoadSizedSVG_RW(rw, pw, ph);
-        SDL_RWclose(rw);
-    }
-    if (s) {
-        tex = SDL_CreateTextureFromSurface(t->renderer, s);
-        SDL_FreeSurface(s);
-    } else {
-        tex = placeholder(t->renderer, pw, ph);
-    }
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    tex = svg_texture(t, info, frame, pw, ph);
     return tex;
 }
 
@@ -199,6 +249,9 @@ static void drop_textures(raster_target *t) {
     for (auto &kv : t->texts)
         if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
     t->texts.clear();
+    for (auto &kv : t->scaled)
+        if (kv.second) SDL_DestroyTexture(kv.second);
+    t->scaled.clear();
 }
 
 void raster_target_rescale(raster_target *t, double pixel_scale) {
@@ -214,6 +267,8 @@ void raster_target_draw(raster_target *t, const draw_list &list) {
     for (const draw_cmd &c : list.cmds) {
         switch (c.kind) {
         case draw_kind::rect: {
+            // An opaque fill needs no blending, and the software renderer fills it far faster so.
+            SDL_SetRenderDrawBlendMode(r, c.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
             SDL_FRect rect{static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.x2 - c.x),
                            static_cast<float>(c.y2 - c.y)};
@@ -221,8 +276,12 @@ void raster_target_draw(raster_target *t, const draw_list &list) {
             break;
         }
         case draw_kind::image: {
-            SDL_Texture *tex = image_texture(t, c.image, c.frame);
+            bool scaled = std::fabs(c.xscale - 1) > 1e-9 || std::fabs(c.yscale - 1) > 1e-9;
+            SDL_Texture *tex = scaled && c.xscale != 0 && c.yscale != 0
+                                   ? scaled_texture(t, c.image, c.frame, c.xscale, c.yscale, c.colour)
+                                   : image_texture(t, c.image, c.frame);
             if (!tex) break;
+            const rgba mod = scaled ? rgba_white : c.colour;  // a scaled texture has its tint baked in
             const image_info &info = image_get(c.image);
             double ox = info.origin_x, oy = info.origin_y;
             if (static_cast<size_t>(c.frame) < info.frame_origin_x.size()) {
@@ -231,7 +290,7 @@ void raster_target_draw(raster_target *t, const draw_list &list) {
             }
             SDL_FRect dst{static_cast<float>(c.x - ox * c.xscale), static_cast<float>(c.y - oy * c.yscale),
                           static_cast<float>(info.width * c.xscale), static_cast<float>(info.height * c.yscale)};
-            SDL_SetTextureColorMod(tex, c.colour.r, c.colour.g, c.colour.b);
+            SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
             SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255)));
             SDL_RenderCopyF(r, tex, nullptr, &dst);
             break;
@@ -269,12 +328,17 @@ bool raster_offscreen_open() {
     return true;
 }
 
-std::string raster_offscreen_png(const draw_list &list, const std::string &path) {
-    if (!raster_offscreen_open()) return "cannot open the offscreen renderer";
+bool raster_offscreen_draw(const draw_list &list) {
+    if (!raster_offscreen_open()) return false;
     SDL_SetRenderDrawColor(off_renderer, 0, 0, 0, 255);
     SDL_RenderClear(off_renderer);
     raster_target_draw(off_target, list);
     SDL_RenderPresent(off_renderer);
+    return true;
+}
+
+std::string raster_offscreen_png(const draw_list &list, const std::string &path) {
+    if (!raster_offscreen_draw(list)) return "cannot open the offscreen renderer";
     if (IMG_SavePNG(off_surface, path.c_str()) != 0) return "cannot write " + path + ": " + IMG_GetError();
     return "";
 }

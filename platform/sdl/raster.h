@@ -21,6 +21,8 @@ double raster_line_height();
 
 // An offscreen software surface of exactly 480 x 854 for screenshots.
 bool raster_offscreen_open();
+// Draws the list onto the offscreen surface; false when it cannot be opened.
+bool raster_offscreen_draw(const draw_list &list);
 // Draws the list onto the offscreen surface and writes it as a PNG.
 std::string raster_offscreen_png(const draw_list &list, const std::string &path);
 void raster_offscreen_close();
