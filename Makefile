@@ -8,7 +8,7 @@ PACKAGES := cmake g++ make pkg-config python3 \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test bench screenshots clean
+.PHONY: run test deps build build-test bench screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -44,6 +44,11 @@ screenshots: build
 	cd build/screenshots && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ../tolva --headless \
 	  --save-dir saves --script ../../tools/screenshots.tolva
 	@echo "Screenshots in build/screenshots/"
+
+# Every image and frame, labelled, in build/contact-sheet.png.
+contact-sheet: build
+	SDL_VIDEODRIVER=dummy ./build/contact_sheet assets build/contact-sheet.png --scale 0.5
+	@echo "Contact sheet in build/contact-sheet.png"
 
 clean:
 	rm -rf build

@@ -31,3 +31,8 @@ endif()
 # Checks a catalogue file against the rules of the game's content before it is shipped.
 add_executable(catalogue_lint tools/catalogue_lint.cpp)
 target_link_libraries(catalogue_lint PRIVATE tolva_game)
+
+# Every image and frame of the manifest, labelled, in one PNG (`make contact-sheet`).
+# It draws through SDL directly, so it lives with the desktop binding.
+add_executable(contact_sheet platform/sdl/tools/contact_sheet.cpp)
+target_link_libraries(contact_sheet PRIVATE PkgConfig::SDL2)
