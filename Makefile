@@ -8,7 +8,7 @@ PACKAGES := cmake g++ make pkg-config python3 \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test bench screenshots contact-sheet clean
+.PHONY: run test deps build build-test bench soak screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -37,6 +37,12 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/tolva_bench --benchmark_out=build/bench.json --benchmark_out_format=json
+
+# Ten million random events on an optimised build, memory at start and end.
+soak: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/bench/bench/tolva_soak $(SOAK_EVENTS)
 
 # A screenshot of every page and window, from an empty save folder, into build/screenshots/.
 screenshots: build
