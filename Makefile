@@ -4,11 +4,11 @@
 
 PACKAGES := cmake g++ make pkg-config python3 \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-	fonts-quicksand libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev
+	fonts-quicksand libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev clang
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test bench soak screenshots contact-sheet clean
+.PHONY: run test deps build build-test fuzz fuzz-build fuzz-run bench soak screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -30,8 +30,31 @@ build-test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-test: build-test
+test: build-test fuzz-build
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
+
+# libFuzzer, under ASan and UBSan: each target for FUZZ_SECONDS (make test: CI_FUZZ_SECONDS).
+FUZZ_SECONDS ?= 300
+CI_FUZZ_SECONDS ?= 15
+FUZZ_TARGETS := fuzz_ini fuzz_ini_roundtrip fuzz_script
+
+fuzz-build: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	$(MAKE) --no-print-directory fuzz-run
+
+fuzz-run:
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t; \
+	  echo "== $$t for $(FUZZ_SECONDS) s"; \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
+	    build/fuzz/corpus/$$t fuzz/corpus/$$t 2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
+	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$$t.log; \
+	done
 
 bench: deps
 	cmake --preset bench
