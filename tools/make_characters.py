@@ -201,6 +201,18 @@ def main():
                 + " (in frame order). Written by tools/make_characters.py.\n")
         if write_if_changed(os.path.join(art, "hidden_origins.txt"), head + "\n".join(origins) + "\n"):
             written += 1
+        # The manifest carries the same lines, right after the hidden_character row.
+        manifest = os.path.join(args.root, "assets", "images.txt")
+        if os.path.exists(manifest):
+            with open(manifest, encoding="utf-8") as f:
+                kept = [l for l in f.read().splitlines() if not l.startswith("frame_origin hidden_character ")]
+            out = []
+            for l in kept:
+                out.append(l)
+                if l.split()[:1] == ["hidden_character"]:
+                    out.extend(origins)
+            if write_if_changed(manifest, "\n".join(out) + "\n"):
+                written += 1
     for e in errors:
         print(e, file=sys.stderr)
     print(f"{written} file(s) written, {len(errors)} problem(s)")
