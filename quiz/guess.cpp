@@ -27,6 +27,10 @@ void solve() {
     g.quizsolved = 1;
     g.descriptionhintbought = 1;
     g.companyhintbought = 1;
+    // The reward is saved before the quiz is marked solved: a crash between the
+    // two writes leaves a quiz to solve again, never a reward lost.
+    g.monies += 10;
+    monies_save();
     save_open(quiz_save_file);
     save_write_number(quiz_save_section, quiz_key(g.quiznumber, "QuizSolved"), 1);
     save_write_number(quiz_save_section, quiz_key(g.quiznumber, "DescriptionHintBought"), 1);
@@ -35,8 +39,6 @@ void solve() {
     hint_button_place(hint_kind::description);
     hint_button_place(hint_kind::company);
     confetti_start(surface_width / 2, guess_first_line + 50);
-    g.monies += 10;
-    monies_save();
     level_achievement_update();
     if (g.sound == 1) sound_play("correct_guess");
 }

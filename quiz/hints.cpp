@@ -90,7 +90,6 @@ void hint_shop_window_buttons_function(const std::string &f) {
         save_write_number(quiz_save_section, quiz_key(g.quiznumber, "CompanyHintBought"), 1);
         save_close();
         g.monies -= 50;
-        monies_save();
         g.quizsolved = 1;
         g.descriptionhintbought = 1;
         g.companyhintbought = 1;
@@ -98,7 +97,8 @@ void hint_shop_window_buttons_function(const std::string &f) {
         hint_button_place(hint_kind::company);
         hint_shop_close();
         confetti_start(surface_width / 2, guess_first_line + 50);
-        // The solution's 10 coins back, saved at once like every coin change.
+        // The solution's 10 coins back. The price and the reward reach the save
+        // in one write, so no crash can take the price without the reward.
         g.monies += 10;
         monies_save();
     } else if (f == "iapshop") {

@@ -199,4 +199,52 @@ TEST_F(Reliability, FailedWritesKeepTheOldFilesAndThePlay) {
     save_fs_reset();
 }
 
+// Steps that write both files: each writes them in the order in which a crash
+// between the two writes can cost the game coins but never the player.
+TEST_F(Reliability, StepsThatWriteBothFilesWriteInASafeOrder) {
+    std::vector<std::string> order;
+    auto logging = [&order] {
+        SaveFs f;
+        f.rename = [&order](const std::string &from, const std::string &to) {
+            order.push_back(std::filesystem::path(to).filename().string());
+            return ::rename(from.c_str(), to.c_str());
+        };
+        return f;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::string> taps;
+        std::vector<std::string> writes;
+    } steps[] = {
+        // The purchase is recorded first, then the coins are taken.
+        {"buying the description", {"buyquizhints", "hint0"}, {quiz_save_file, game_save_file}},
+        {"buying the letters", {"buyquizhints", "hint2"}, {quiz_save_file, game_save_file}},
+        // Price and reward in one write, after the quiz is recorded solved.
+        {"buying the solution", {"buyquizhints", "hint3"}, {quiz_save_file, game_save_file}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        fresh_process();
+        open_quiz(20);
+        order.clear();
+        save_fs_set(logging());
+        for (const std::string &t : step.taps) tap_button(t);
+        save_fs_reset();
+        EXPECT_EQ(order, step.writes);
+    }
+    // Solving by typing: the reward is saved first, then the solve.
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    fresh_process();
+    open_quiz(2);
+    order.clear();
+    save_fs_set(logging());
+    type_title();
+    save_fs_reset();
+    ASSERT_EQ(g().quizsolved, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{game_save_file, quiz_save_file}));
+}
+
 }  // namespace

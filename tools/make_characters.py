@@ -85,11 +85,15 @@ def parse(path, pixels, hidden):
     return palette, rows, place
 
 
-def ring(cells, n):
-    """The transparent cells (in an (n+2)-square) that touch a filled cell side-on."""
+SIDES = ((1, 0), (-1, 0), (0, 1), (0, -1))
+AROUND = SIDES + ((1, 1), (1, -1), (-1, 1), (-1, -1))
+
+
+def ring(cells, n, steps=SIDES):
+    """The transparent cells (in an (n+2)-square) that touch a filled cell (side-on by default)."""
     out = set()
     for (x, y) in cells:
-        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        for dx, dy in steps:
             p = (x + dx, y + dy)
             if p not in cells and -1 <= p[0] <= n and -1 <= p[1] <= n:
                 out.add(p)
@@ -136,7 +140,8 @@ def svg(palette, rows, spec, hidden):
     # meet at a fraction of a pixel (a thumbnail's scale) no seam lets the
     # background through: silhouettes stay solid.
     layers.setdefault(INK, set()).update(ink | filled)
-    glow = ring(filled | ink, n + 2) if hidden else set()
+    # The glow also fills the corners, so that it reads as one smooth halo.
+    glow = ring(filled | ink, n + 2, AROUND) if hidden else set()
     glow = {p for p in glow if -1 <= p[0] <= n and -1 <= p[1] <= n}
     lines = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{frame}" height="{frame}" '
              f'viewBox="0 0 {frame} {frame}" shape-rendering="crispEdges">']
