@@ -337,6 +337,16 @@ bool raster_offscreen_draw(const draw_list &list) {
     return true;
 }
 
+bool raster_offscreen_pixel(int x, int y, rgba &out) {
+    if (!off_surface || x < 0 || y < 0 || x >= off_surface->w || y >= off_surface->h) return false;
+    if (SDL_LockSurface(off_surface) != 0) return false;
+    const auto *row = static_cast<const Uint8 *>(off_surface->pixels) + y * off_surface->pitch;
+    Uint32 p = reinterpret_cast<const Uint32 *>(row)[x];
+    SDL_GetRGBA(p, off_surface->format, &out.r, &out.g, &out.b, &out.a);
+    SDL_UnlockSurface(off_surface);
+    return true;
+}
+
 std::string raster_offscreen_png(const draw_list &list, const std::string &path) {
     if (!raster_offscreen_draw(list)) return "cannot open the offscreen renderer";
     if (IMG_SavePNG(off_surface, path.c_str()) != 0) return "cannot write " + path + ": " + IMG_GetError();

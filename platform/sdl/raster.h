@@ -23,6 +23,8 @@ double raster_line_height();
 bool raster_offscreen_open();
 // Draws the list onto the offscreen surface; false when it cannot be opened.
 bool raster_offscreen_draw(const draw_list &list);
+// A pixel of what the offscreen surface last drew; false outside it or before any drawing.
+bool raster_offscreen_pixel(int x, int y, rgba &out);
 // Draws the list onto the offscreen surface and writes it as a PNG.
 std::string raster_offscreen_png(const draw_list &list, const std::string &path);
 void raster_offscreen_close();
