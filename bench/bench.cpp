@@ -210,6 +210,10 @@ void save_read_reparse(benchmark::State &state) {
 
 void level_check(benchmark::State &state) {
     saves_ready();
+    // Every quiz solved: the check reads all 320 keys (it stops at the first unsolved one).
+    save_open(quiz_save_file);
+    for (int q = 0; q < 170; ++q) save_write_number(quiz_save_section, quiz_key(q, "QuizSolved"), 1);
+    save_close();
     services().os = os_kind::android;
     services().logged_in = true;
     services().available = true;
