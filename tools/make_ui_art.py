@@ -798,7 +798,7 @@ BUILDERS = {
     "iap_shop": img_iap_shop,
     "shop_window": lambda w, h: window(w, h),
     "hint_window": lambda w, h: window(w, h, bar=0),
-    "iap_window": lambda w, h: window(w, h),
+    "iap_window": lambda w, h: window(w, h, bar=62),  # the video offer starts just below it
     "close_window": img_close_window,
     "yes": img_yes,
     "money_symbol": img_money_symbol,
