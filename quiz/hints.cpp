@@ -32,8 +32,8 @@ void quiz_record_write(const char *suffix, double value) {
     save_close();
 }
 
-// The letters hint: about a fifth of the title's characters revealed, at
-// letter positions drawn uniformly over the real range [1, L].
+}  // namespace
+
 std::string letters_hint_draw(const std::string &title) {
     std::string hint = quiz_name_mask(title);
     const int length = static_cast<int>(title.size());
@@ -45,8 +45,6 @@ std::string letters_hint_draw(const std::string &title) {
     }
     return hint;
 }
-
-}  // namespace
 
 void hint_shop_window_buttons_spawn() {
     window_create(window_x, shop_window_y, "shop_window");

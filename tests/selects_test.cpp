@@ -110,6 +110,29 @@ TEST_F(Selects, ThumbnailsAreSilhouettesWithHiddenCharactersOnTheHosts) {
     EXPECT_EQ(overlays, 2);
 }
 
+TEST_F(Selects, AfterAResetEveryThumbnailIsASilhouetteAgain) {
+    solved_on_disk(0, 14);
+    fresh_process();
+    start();
+    auto colours = [&] {
+        tap_button("selectlevels");
+        tap_button("level0");
+        frames(1);
+        int black = 0, colour = 0;
+        for (const draw_cmd &c : frame_draw_list().cmds)
+            if (c.kind == draw_kind::image && c.image == image_find("character")) (c.colour == rgba_black ? black : colour)++;
+        tap_button("selectlevelsreturn");
+        tap_button("selectlevelsreturn");
+        return std::pair{black, colour};
+    };
+    EXPECT_EQ(colours(), std::pair(0, 15));
+    tap_button("iapshop");
+    tap_button("iap6");
+    tap_button("resetgameconfirm");
+    ASSERT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(colours(), std::pair(15, 0));
+}
+
 TEST_F(Selects, APressedThumbnailSitsTwentyLower) {
     start();
     tap_button("selectlevels");

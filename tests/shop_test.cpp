@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game_fixture.h"
+#include "quiz/hints.h"
 #include "quiz/catalogue.h"
 #include "ui/button.h"
 
@@ -120,6 +121,49 @@ TEST_F(Shop, LettersDrawIsUniformOverTheRealRange) {
     EXPECT_NEAR(hits[1], inner / 2, inner * 0.05);
     EXPECT_NEAR(hits[L], inner / 2, inner * 0.05);
     EXPECT_NEAR(hits[5], inner, inner * 0.05);
+}
+
+TEST_F(Shop, LettersHintRevealsAFifthOfTheLengthAtLettersOnly) {
+    const struct {
+        std::string title;
+        long k;
+    } cases[] = {
+        {"Q", 0},                                            // round(0.2) = 0
+        {"Dark Souls", 2},                                   // 10 characters
+        {"Abcdefghij Abcdefghij Abcdefghij Abcdefgh", 8},    // 42, the longest a title may be
+        {"1942: Joint Strike, 3 - 4 & Z", 6},                // digits and punctuation never revealed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_LE(c.title.size(), 42u);
+        for (int seed = 1; seed <= 200; ++seed) {
+            random_seed(static_cast<uint64_t>(seed));
+            std::string hint = letters_hint_draw(c.title);
+            ASSERT_EQ(hint.size(), c.title.size());
+            long revealed = 0;
+            for (size_t i = 0; i < hint.size(); ++i) {
+                if (letter_check(static_cast<unsigned char>(c.title[i]))) {
+                    ASSERT_TRUE(hint[i] == '_' || hint[i] == c.title[i]);
+                    revealed += hint[i] != '_';
+                } else {
+                    ASSERT_EQ(hint[i], c.title[i]);  // kept as it is, never "revealed"
+                }
+            }
+            ASSERT_EQ(revealed, c.k) << "seed " << seed;
+        }
+    }
+    // Over many draws on a title of letters only, each end is revealed about
+    // half as often as a middle position.
+    const std::string title = "Abcdefghij";
+    std::vector<int> hits(title.size());
+    random_seed(11);
+    for (int i = 0; i < 40000; ++i) {
+        std::string hint = letters_hint_draw(title);
+        for (size_t p = 0; p < title.size(); ++p) hits[p] += hint[p] != '_';
+    }
+    const double middle = (hits[4] + hits[5]) / 2.0;
+    EXPECT_NEAR(hits.front() / middle, 0.5, 0.08);
+    EXPECT_NEAR(hits.back() / middle, 0.5, 0.08);
 }
 
 TEST_F(Shop, SolutionFromSixtyLeavesTwentyInPlayAndOnDisk) {
