@@ -311,7 +311,7 @@ void memory_growth(benchmark::State &state) {
             frame_run();
         }
     };
-    play(20000);  // warm up: every page visited, the store and the textures filled
+    play(300000);  // warm up: every page visited, the log, the store and the heap at their working size
     long start = rss_now_kb();
     for (auto _ : state) play(static_cast<int>(state.range(0)));
     state.counters["rss_start_MB"] = static_cast<double>(start) / 1024.0;

@@ -202,7 +202,7 @@ struct log_entry {
 };
 void log_event(std::string_view event, std::vector<log_field> fields = {});
 // The most entries the log holds; past it the older half is dropped.
-inline constexpr size_t log_keep_most = 1 << 16;
+inline constexpr size_t log_keep_most = 1 << 14;
 const std::vector<log_entry> &log_entries();
 log_field log_text(std::string key, std::string value);
 log_field log_number(std::string key, double value);
