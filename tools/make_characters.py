@@ -126,8 +126,8 @@ def rects(cells):
     return out
 
 
-def svg(palette, rows, spec, hidden):
-    n, unit, frame = spec["pixels"], spec["unit"], spec["frame"]
+def svg(palette, rows, layout, hidden):
+    n, unit, frame = layout["pixels"], layout["unit"], layout["frame"]
     off = (frame - (n + 2) * unit) // 2 + unit   # pixel (0, 0) of the grid
     layers = {}
     for y, r in enumerate(rows):
@@ -183,12 +183,12 @@ def main():
              PICTURE, False, n) for n in range(170)]
     jobs += [(os.path.join(art, "hidden", f"{k}.txt"), os.path.join(images, "hidden_character", f"{k}.svg"),
               HIDDEN, True, k) for k in range(20)]
-    for src, dst, spec, hidden, k in jobs:
+    for src, dst, layout, hidden, k in jobs:
         if not os.path.exists(src):
             errors.append(f"{src}: missing")
             continue
         try:
-            palette, rows, place = parse(src, spec["pixels"], hidden)
+            palette, rows, place = parse(src, layout["pixels"], hidden)
         except (SourceError, ValueError) as e:
             errors.append(str(e))
             continue
@@ -197,7 +197,7 @@ def main():
             if not (0 <= px <= 300 - 56 and 0 <= py <= 300 - 56):
                 errors.append(f"{src}: place {px} {py} leaves the host picture")
             origins.append(f"frame_origin hidden_character {k} {150 - px} {150 - py}")
-        if not args.check and write_if_changed(dst, svg(palette, rows, spec, hidden)):
+        if not args.check and write_if_changed(dst, svg(palette, rows, layout, hidden)):
             written += 1
     if not args.check and len(origins) == 20:
         head = ("# Origins of the hidden characters: drawn at their host picture's centre point,\n"
