@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -173,6 +174,8 @@ Health check_lines(std::string_view text)
     return lossy ? Health::lossy : Health::good;
 }
 
+bool valid_key(std::string_view k);
+
 struct Loaded {
     std::unique_ptr<Ini> ini;
     Health health = Health::good;
@@ -197,6 +200,23 @@ Loaded parse_text(std::string_view raw)
     if (out.ini->LoadData(text.data(), text.size()) < 0) {
         out.ini = new_ini();
         out.health = Health::unreadable;
+        return out;
+    }
+    // A key the store could not write back as it reads (one that starts with an invisible byte-order mark,
+    // say, which at the head of a file would be taken for the file's own mark) is dropped like a stray line.
+    Ini::TNamesDepend sections;
+    out.ini->GetAllSections(sections);
+    for (const auto &section : sections) {
+        Ini::TNamesDepend keys;
+        out.ini->GetAllKeys(section.pItem, keys);
+        std::vector<std::string> bad;
+        for (const auto &key : keys)
+            if (!valid_key(key.pItem))
+                bad.emplace_back(key.pItem);
+        for (const std::string &key : bad)
+            out.ini->Delete(section.pItem, key.c_str(), false);
+        if (!bad.empty() && out.health == Health::good)
+            out.health = Health::lossy;
     }
     return out;
 }
@@ -221,7 +241,7 @@ bool valid_section(std::string_view s)
 bool valid_key(std::string_view k)
 {
     return valid_text(k) && k.find_first_of("=:") == std::string_view::npos && k.front() != '[' &&
-           k.front() != ';' && k.front() != '#';
+           k.front() != ';' && k.front() != '#' && !k.starts_with("\xEF\xBB\xBF");
 }
 
 bool valid_value(std::string_view v)

@@ -427,6 +427,37 @@ TEST_F(SaveStoreTest, ManyWritesKeepValuesAndKeyOrder)
 
 // --- files edited by hand ----------------------------------------------------------------------------------
 
+// Found by fuzzing: a byte-order mark that is not at the start of the file is part of its line, so a key
+// could begin with one; written back as the file's first line it would be read as the file's own mark and
+// the line after it as a broken section header, and the next start would find the file unreadable.
+TEST_F(SaveStoreTest, WhatIsWrittenBackReadsBackTheSame)
+{
+    const std::string inputs[] = {
+        "\r\n\xEF\xBB\xBF[ ha= o\n\n[GameSave]\nMonies = 5\n",
+        "\n\xEF\xBB\xBFMusic = 0\n[GameSave]\nMonies = 5\n",
+        "[GameSave]\n\xEF\xBB\xBF[x = 1\nMonies = 5\n",
+    };
+    for (const std::string &input : inputs) {
+        SCOPED_TRACE(input);
+        wipe();
+        spit(file(game_file), input);
+        save_open(game_file);
+        EXPECT_EQ(save_read_number("GameSave", "Monies", -1), 5);
+        save_write_number("GameSave", "Sound", 1);
+        ASSERT_TRUE(save_close());
+        const std::string first = slurp(file(game_file));
+        restart();
+        save_open(game_file);
+        EXPECT_EQ(save_read_number("GameSave", "Monies", -1), 5);
+        EXPECT_EQ(save_read_number("GameSave", "Sound", -1), 1);
+        save_write_number("GameSave", "Sound", 1);
+        EXPECT_TRUE(save_close());
+        EXPECT_EQ(slurp(file(game_file)), first);
+        // The odd line was not lost: the original is kept beside the file.
+        EXPECT_EQ(slurp(file(game_file + ".damaged-1")), input);
+    }
+}
+
 TEST_F(SaveStoreTest, HandEditedFilesStillRead)
 {
     const struct {
