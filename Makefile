@@ -32,11 +32,13 @@ build-test: deps
 
 test: build-test fuzz-build
 	ctest --preset asan -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
+	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(CI_FUZZ_SECONDS) FUZZ_SEED=1
 
 # libFuzzer, under ASan and UBSan: each target for FUZZ_SECONDS (make test: CI_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 300
 CI_FUZZ_SECONDS ?= 15
+# FUZZ_SEED 0: a new random seed each run; make test uses a fixed one.
+FUZZ_SEED ?= 0
 FUZZ_TARGETS := fuzz_ini fuzz_ini_roundtrip fuzz_script
 
 fuzz-build: deps
@@ -51,7 +53,7 @@ fuzz-run:
 	  mkdir -p build/fuzz/corpus/$$t; \
 	  echo "== $$t for $(FUZZ_SECONDS) s"; \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) \
-	    -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
+	    -max_len=4096 -seed=$(FUZZ_SEED) -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
 	    build/fuzz/corpus/$$t fuzz/corpus/$$t 2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
 	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$$t.log; \
 	done
