@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
+#include "resident.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
@@ -65,14 +65,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path bench_dir() {
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("tolva-bench-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
+// The bench's own folder, removed when the process ends. The path is never
+// destroyed, so that the clean-up at exit can still read it.
+const fs::path &bench_dir() {
+    static const fs::path *dir = [] {
+        auto *d = new fs::path(fs::temp_directory_path() / ("tolva-bench-" + std::to_string(::getpid())));
+        fs::remove_all(*d);
+        fs::create_directories(*d);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(*dir, ec);
+        });
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 void run(const std::string &line) {
@@ -86,14 +92,8 @@ void run(const std::string &line) {
 // A fresh game on an empty save folder, as a new player starts it.
 void game_fresh() {
     static bool opened = false;
-    runtime_reset();
-    services_reset();
-    save_store_reset();
     fs::remove_all(bench_dir() / "saves");
-    save_dir_set((bench_dir() / "saves").string());
-    random_seed(1);
-    if (!assets_images_load()) std::exit(1);
-    game_install("");
+    if (!game_start((bench_dir() / "saves").string(), 1)) std::exit(1);
     if (!opened && !headless_open()) std::exit(1);
     opened = true;
 }
@@ -244,6 +244,8 @@ process_result process_run(const std::string &script_text) {
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // In the bench's own folder, so that the screenshots the script takes stay there.
+        if (chdir(bench_dir().c_str()) != 0) _exit(127);
         std::string saves = (bench_dir() / "proc-saves").string(), s = script.string();
         execl(TOLVA_BINARY, TOLVA_BINARY, "--headless", "--save-dir", saves.c_str(), "--script", s.c_str(),
               static_cast<char *>(nullptr));
@@ -283,13 +285,6 @@ void peak_memory(benchmark::State &state) {
     state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024.0;
 }
 
-long rss_now_kb() {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Random taps over the whole surface for many frames: resident memory at the
 // start of the measured stretch and at its end.
 void memory_growth(benchmark::State &state) {
@@ -312,11 +307,12 @@ void memory_growth(benchmark::State &state) {
         }
     };
     play(300000);  // warm up: every page visited, the log, the store and the heap at their working size
-    long start = rss_now_kb();
+    const double start = resident_mb();
     for (auto _ : state) play(static_cast<int>(state.range(0)));
-    state.counters["rss_start_MB"] = static_cast<double>(start) / 1024.0;
-    state.counters["rss_end_MB"] = static_cast<double>(rss_now_kb()) / 1024.0;
-    state.counters["growth_KB"] = static_cast<double>(rss_now_kb() - start);
+    const double end = resident_mb();
+    state.counters["rss_start_MB"] = start;
+    state.counters["rss_end_MB"] = end;
+    state.counters["growth_KB"] = (end - start) * 1024.0;
 }
 
 }  // namespace

@@ -8,20 +8,22 @@
 #include <fstream>
 #include <string>
 
+// The fuzzer's own save folder, removed when the process ends. The path is
+// never destroyed, so that the clean-up at exit can still read it.
 inline const std::filesystem::path &fuzz_dir() {
-    static const std::filesystem::path dir = [] {
+    static const std::filesystem::path *dir = [] {
         // In memory where the system offers it: every input writes and flushes a save file.
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                                                : std::filesystem::temp_directory_path();
-        auto d = base / ("tolva-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+        auto *d = new std::filesystem::path(base / ("tolva-fuzz-" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*d);
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(fuzz_dir(), ec);
+            std::filesystem::remove_all(*dir, ec);
         });
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 inline void fuzz_dir_empty() {

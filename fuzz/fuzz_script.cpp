@@ -6,13 +6,9 @@
 #include <string_view>
 
 #include "fuzz_common.h"
-#include "platform/assets.h"
 #include "platform/headless/headless.h"
-#include "platform/runtime.h"
 #include "platform/script.h"
-#include "platform/services.h"
 #include "shell/game.h"
-#include "shell/save_store.h"
 
 namespace {
 bool skipped(std::string_view line) {
@@ -38,13 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool opened = false;
     fuzz_dir_empty();
-    runtime_reset();
-    services_reset();
-    save_store_reset();
-    save_dir_set(fuzz_dir().string());
-    random_seed(1);
-    if (!assets_images_load()) return 0;
-    game_install("");
+    if (!game_start(fuzz_dir().string(), 1)) return 0;
     if (!opened && !headless_open()) return 0;
     opened = true;
     script_line_run("frames 1");

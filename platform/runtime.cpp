@@ -43,6 +43,7 @@ struct runtime_state {
     std::vector<log_entry> log;
 
     // Scratch buffers reused every frame so a steady frame allocates nothing.
+    std::vector<std::pair<entity *, int>> due_alarms;
     std::vector<entity *> order;
     std::vector<entity *> under;
 };
@@ -343,7 +344,8 @@ void frame_run() {
     // fire, so an alarm set by another alarm's hook (or on an entity that hook
     // creates) waits its full time from the next frame on.
     {
-        std::vector<std::pair<entity *, int>> due;
+        auto &due = s.due_alarms;
+        due.clear();
         for (size_t i = 0; i < s.store.size(); ++i) {
             entity &e = *s.store[i];
             if (!e.alive) continue;

@@ -1,6 +1,5 @@
 #include "platform/script.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -83,6 +82,14 @@ std::string tap_at(double x, double y) {
     return "";
 }
 
+// The state file's opening: the frame and the controller's fields, the object left open.
+void state_head(json_writer &j) {
+    j.begin_object();
+    j.key("frame");
+    j.integer(frame_number());
+    if (state_fields) state_fields(j);
+}
+
 }  // namespace
 
 void script_command_register(const std::string &name, script_command fn) { commands()[name] = fn; }
@@ -146,8 +153,9 @@ std::string script_line_run(std::string_view raw) {
         if (w.size() < 3) return "expected: expect FIELD VALUE";
         std::string value = w[2];
         for (size_t i = 3; i < w.size(); ++i) value += " " + w[i];
-        std::string json = script_state_json();
-        json.resize(std::min(json.size(), json.find("\"entities\":")));
+        json_writer head;
+        state_head(head);
+        const std::string &json = head.str();
         std::string key = "\"" + w[1] + "\":";
         size_t at = json.find(key);
         if (at == std::string::npos) return "no field '" + w[1] + "' in the state";
@@ -232,10 +240,7 @@ int script_file_run(const std::string &path) {
 
 std::string script_state_json() {
     json_writer j;
-    j.begin_object();
-    j.key("frame");
-    j.integer(frame_number());
-    if (state_fields) state_fields(j);
+    state_head(j);
     j.key("entities");
     j.begin_array();
     for (entity *e : entities_live()) {

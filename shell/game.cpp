@@ -1,5 +1,6 @@
 #include "shell/game.h"
 
+#include "platform/assets.h"
 #include "platform/json.h"
 #include "platform/script.h"
 #include "platform/services.h"
@@ -127,6 +128,17 @@ void monies_save() {
     save_open(game_save_file);
     save_write_number(game_save_section, "Monies", static_cast<double>(state.monies));
     save_close();
+}
+
+bool game_start(const std::string &save_dir, uint64_t seed, const std::string &simulate) {
+    runtime_reset();
+    services_reset();
+    save_store_reset();
+    save_dir_set(save_dir);
+    random_seed(seed);
+    if (!assets_images_load()) return false;
+    game_install(simulate);
+    return true;
 }
 
 void game_install(const std::string &simulate) {

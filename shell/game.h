@@ -45,6 +45,12 @@ extern kind_id kind_splashscreen;
 // "android" or "ios": the desktop's simulated phone.
 void game_install(const std::string &simulate);
 
+// A new run of the game, as the program starts it: a fresh runtime, phone
+// services and save store, the save folder, the random seed, the images'
+// manifest, then game_install. The binding is opened by the caller. False when
+// the manifest cannot be loaded.
+bool game_start(const std::string &save_dir, uint64_t seed, const std::string &simulate = "");
+
 // The background colour of every page.
 constexpr rgba background_colour{26, 83, 92, 255};
 

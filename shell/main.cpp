@@ -58,10 +58,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tolva: no folder for the saves; pass --save-dir DIR\n");
         return 1;
     }
-    save_dir_set(save_dir);
-    random_seed(seed);
-    if (!assets_images_load()) return 1;
-    game_install(simulate);
+    if (!game_start(save_dir, seed, simulate)) return 1;
 
     if (headless) {
         if (!headless_open()) return 1;

@@ -174,7 +174,26 @@ Health check_lines(std::string_view text)
     return lossy ? Health::lossy : Health::good;
 }
 
-bool valid_key(std::string_view k);
+bool valid_text(std::string_view s)
+{
+    return !s.empty() && trim(s).size() == s.size() && !has_control(s) && is_utf8(s);
+}
+
+bool valid_section(std::string_view s)
+{
+    return valid_text(s) && s.find_first_of("[]") == std::string_view::npos;
+}
+
+bool valid_key(std::string_view k)
+{
+    return valid_text(k) && k.find_first_of("=:") == std::string_view::npos && k.front() != '[' &&
+           k.front() != ';' && k.front() != '#' && !k.starts_with("\xEF\xBB\xBF");
+}
+
+bool valid_value(std::string_view v)
+{
+    return v.empty() || valid_text(v);
+}
 
 struct Loaded {
     std::unique_ptr<Ini> ini;
@@ -226,27 +245,6 @@ bool valid_file_name(std::string_view name)
     return !name.empty() && name.find('/') == std::string_view::npos &&
            name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
-}
-
-bool valid_text(std::string_view s)
-{
-    return !s.empty() && trim(s).size() == s.size() && !has_control(s) && is_utf8(s);
-}
-
-bool valid_section(std::string_view s)
-{
-    return valid_text(s) && s.find_first_of("[]") == std::string_view::npos;
-}
-
-bool valid_key(std::string_view k)
-{
-    return valid_text(k) && k.find_first_of("=:") == std::string_view::npos && k.front() != '[' &&
-           k.front() != ';' && k.front() != '#' && !k.starts_with("\xEF\xBB\xBF");
-}
-
-bool valid_value(std::string_view v)
-{
-    return v.empty() || valid_text(v);
 }
 
 std::string path_of(std::string_view name)

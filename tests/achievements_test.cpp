@@ -37,9 +37,7 @@ TEST_F(Achievements, GateProceedsOnlyWhenLoggedInAndAvailable) {
     };
     for (const auto &c : gates) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        fresh_process();
+        new_player();
         start();
         solved_on_disk(1, 14);
         phone(os_kind::ios, c.logged_in, c.available);

@@ -103,7 +103,7 @@ private:
     };
     struct FolderOp {
         std::string name, to;  // to: the new name of a rename or a link
-        enum { create, link, rename, unlink } kind;
+        enum Kind { create, link, rename, unlink } kind;
         int inode;
     };
     struct Handle {
@@ -282,19 +282,12 @@ private:
 
     int close(int fd) { return fds_.erase(fd) ? 0 : fail(EBADF); }
 
-    int rename(const std::string &a, const std::string &b)
-    {
-        const std::string from = name_of(a), to = name_of(b);
-        if (from.empty() || to.empty())
-            return fail(EXDEV);
-        auto it = names_.find(from);
-        if (it == names_.end())
-            return fail(ENOENT);
-        change({from, to, FolderOp::rename, it->second});
-        return 0;
-    }
+    int rename(const std::string &a, const std::string &b) { return second_name(a, b, FolderOp::rename); }
+    int link(const std::string &a, const std::string &b) { return second_name(a, b, FolderOp::link); }
 
-    int link(const std::string &a, const std::string &b)
+    // rename(2) and link(2): the file named a gets the name b (a rename replaces what b named, a link
+    // never does).
+    int second_name(const std::string &a, const std::string &b, FolderOp::Kind op)
     {
         const std::string from = name_of(a), to = name_of(b);
         if (from.empty() || to.empty())
@@ -302,9 +295,9 @@ private:
         auto it = names_.find(from);
         if (it == names_.end())
             return fail(ENOENT);
-        if (names_.count(to))
+        if (op == FolderOp::link && names_.count(to))
             return fail(EEXIST);
-        change({from, to, FolderOp::link, it->second});
+        change({from, to, op, it->second});
         return 0;
     }
 

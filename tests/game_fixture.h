@@ -28,22 +28,21 @@ public:  // the helpers are shared with small free functions of the tests
         static int counter = 0;
         dir = std::filesystem::temp_directory_path() /
               ("tolva-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        fresh_process();
+        new_player();
     }
 
     void TearDown() override { std::filesystem::remove_all(dir); }
 
+    // A first start: an empty save folder and a new run of the program.
+    void new_player(uint64_t seed = 1) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        fresh_process(seed);
+    }
+
     // Everything a new run of the program would start from; the save folder stays.
     void fresh_process(uint64_t seed = 1) {
-        runtime_reset();
-        services_reset();
-        save_store_reset();
-        save_dir_set(dir.string());
-        random_seed(seed);
-        ASSERT_TRUE(assets_images_load());
-        game_install("");
+        ASSERT_TRUE(game_start(dir.string(), seed));
         ASSERT_TRUE(headless_open());
     }
 

@@ -172,9 +172,7 @@ TEST_F(Reliability, FailedWritesKeepTheOldFilesAndThePlay) {
     };
     for (const auto &fault : faults) {
         SCOPED_TRACE(fault.what);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        fresh_process();
+        new_player();
         open_quiz(20);
         const std::string game_before = file_text(game_save_file), quiz_before = file_text(quiz_save_file);
         save_fs_set(fault.fs);
@@ -224,9 +222,7 @@ TEST_F(Reliability, StepsThatWriteBothFilesWriteInASafeOrder) {
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        fresh_process();
+        new_player();
         open_quiz(20);
         order.clear();
         save_fs_set(logging());
@@ -235,9 +231,7 @@ TEST_F(Reliability, StepsThatWriteBothFilesWriteInASafeOrder) {
         EXPECT_EQ(order, step.writes);
     }
     // Solving by typing: the reward is saved first, then the solve.
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    fresh_process();
+    new_player();
     open_quiz(2);
     order.clear();
     save_fs_set(logging());

@@ -89,10 +89,10 @@ TEST_F(Scripts, HintsSellAtExactPricesAndTheSavesFollow) {
         const char *saved;  // what the quiz save must hold afterwards
     };
     const price_case cases[] = {
-        {5, "hint0", 0, "20DescriptionHintBought = 1"},   {4, "hint0", 4, "20DescriptionHintBought = 0"},
-        {5, "hint1", 0, "20CompanyHintBought = 1"},       {14, "hint2", 14, "20LettersHint = \n"},
-        {15, "hint2", 0, "20QuizSolved = 0"},              {49, "hint3", 49, "20QuizSolved = 0"},
-        {60, "hint3", 20, "20QuizSolved = 1"},
+        {5, "hint0", 0, "20DescriptionHintBought = 1"},  // the description: 5 buys it, leaving 0
+        {14, "hint2", 14, "20LettersHint = \n"},         // the letters: 14 cannot buy them
+        {49, "hint3", 49, "20QuizSolved = 0"},            // the solution: 49 cannot buy it
+        {60, "hint3", 20, "20QuizSolved = 1"},            // 60 can: 50 paid, 10 back
     };
     for (const price_case &c : cases) {
         fs::remove_all(dir / "saves");

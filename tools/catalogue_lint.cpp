@@ -22,10 +22,11 @@ int main(int argc, char **argv) {
     std::stringstream buf;
     buf << in.rdbuf();
     int rows = argc > 2 ? std::atoi(argv[2]) : 170;
-    auto problems = catalogue_check(buf.str(), rows);
-    for (const auto &p : problems)
-        if (rows != 0 || (p.rule != "row-count" && p.rule != "number")) std::printf("line %d: %s: %s\n", p.line, p.rule.c_str(), p.text.c_str());
     int shown = 0;
-    for (const auto &p : problems) shown += rows != 0 || (p.rule != "row-count" && p.rule != "number");
+    for (const auto &p : catalogue_check(buf.str(), rows)) {
+        if (rows == 0 && (p.rule == "row-count" || p.rule == "number")) continue;  // a part of the file
+        std::printf("line %d: %s: %s\n", p.line, p.rule.c_str(), p.text.c_str());
+        ++shown;
+    }
     return shown == 0 ? 0 : 1;
 }

@@ -4,9 +4,9 @@
 Sources (one text file per picture):
   assets/art/characters/N.txt  -> assets/images/character/N.svg         (N = 0..169)
   assets/art/hidden/K.txt      -> assets/images/hidden_character/K.svg  (K = 0..19)
-and, from the hidden sources, assets/art/hidden_origins.txt: one line
-"frame_origin hidden_character K OX OY" per hidden frame, the origin that puts
-frame K on its spot of its host's picture when both are drawn at one point.
+and, from the hidden sources, the lines "frame_origin hidden_character K OX OY"
+of assets/images.txt (right after the hidden_character row): the origin that
+puts frame K on its spot of its host's picture when both are drawn at one point.
 
 Source format (lines starting with '#' are comments):
   palette            one line per colour: CHAR RRGGBB
@@ -36,7 +36,6 @@ ROOT = os.path.dirname(HERE)
 
 INK = "13262C"       # the outline of every picture, as in the rest of the game's art
 GLOW = "FFE27A"      # the outer ring of a hidden character
-HOSTS = [1, 13, 26, 29, 33, 44, 49, 59, 63, 66, 76, 82, 95, 99, 109, 115, 122, 133, 145, 146]
 
 PICTURE = dict(pixels=32, unit=8, frame=300)
 HIDDEN = dict(pixels=12, unit=4, frame=56)
@@ -200,13 +199,6 @@ def main():
         if not args.check and write_if_changed(dst, svg(palette, rows, layout, hidden)):
             written += 1
     if not args.check and len(origins) == 20:
-        head = ("# Origins of the hidden characters: drawn at their host picture's centre point,\n"
-                "# frame K lands on its spot of the picture of host quiz "
-                + ", ".join(str(h) for h in HOSTS[:10]) + ",\n# " + ", ".join(str(h) for h in HOSTS[10:])
-                + " (in frame order). Written by tools/make_characters.py.\n")
-        if write_if_changed(os.path.join(art, "hidden_origins.txt"), head + "\n".join(origins) + "\n"):
-            written += 1
-        # The manifest carries the same lines, right after the hidden_character row.
         manifest = os.path.join(args.root, "assets", "images.txt")
         if os.path.exists(manifest):
             with open(manifest, encoding="utf-8") as f:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,7 +40,12 @@ struct raster_target {
     // Images drawn at another scale (the quiz select's thumbnails), rasterised
     // once at the size they are drawn: sharper than scaling the full-size
     // texture, and the software renderer then copies instead of resampling.
-    std::unordered_map<uint64_t, SDL_Texture *> scaled;
+    struct scaled_key {
+        int image, frame, w, h;
+        uint32_t tint;
+        auto operator<=>(const scaled_key &) const = default;
+    };
+    std::map<scaled_key, SDL_Texture *> scaled;
     std::string key;  // scratch
     std::vector<std::string_view> lines;
     int64_t draws = 0;
@@ -102,10 +108,8 @@ SDL_Texture *scaled_texture(raster_target *t, int image, int frame, double xscal
     if (frame < 0 || frame >= info.frames) return nullptr;
     int pw = std::max(1, static_cast<int>(std::lround(info.width * std::fabs(xscale) * t->scale)));
     int ph = std::max(1, static_cast<int>(std::lround(info.height * std::fabs(yscale) * t->scale)));
-    uint64_t key = (static_cast<uint64_t>(image) << 48) ^ (static_cast<uint64_t>(frame) << 32) ^
-                   (static_cast<uint64_t>(pw) << 16) ^ static_cast<uint64_t>(ph) ^
-                   (static_cast<uint64_t>(tint.r ^ (tint.g << 8) ^ (tint.b << 16)) << 56) ^
-                   (static_cast<uint64_t>(tint.g ^ tint.b) << 40);
+    const raster_target::scaled_key key{image, frame, pw, ph,
+                                        static_cast<uint32_t>(tint.r << 16 | tint.g << 8 | tint.b)};
     auto it = t->scaled.find(key);
     if (it != t->scaled.end()) return it->second;
     if (t->scaled.size() >= 512) {  // a bound, should a page ever draw many sizes
