@@ -8,7 +8,7 @@ PACKAGES := cmake g++ make pkg-config python3 \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test fuzz fuzz-build fuzz-run bench soak screenshots contact-sheet clean
+.PHONY: run test deps build build-test fuzz fuzz-build fuzz-run fuzz-check bench soak screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -32,14 +32,16 @@ build-test: deps
 
 test: build-test fuzz-build
 	ctest --preset asan -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(CI_FUZZ_SECONDS) FUZZ_SEED=1
+	$(MAKE) --no-print-directory fuzz-check
 
-# libFuzzer, under ASan and UBSan: each target for FUZZ_SECONDS (make test: CI_FUZZ_SECONDS).
+# libFuzzer, under ASan and UBSan: each target for FUZZ_SECONDS from a new random seed, growing the
+# corpus in build/fuzz/corpus/.
 FUZZ_SECONDS ?= 300
-CI_FUZZ_SECONDS ?= 15
-# FUZZ_SEED 0: a new random seed each run; make test uses a fixed one.
 FUZZ_SEED ?= 0
 FUZZ_TARGETS := fuzz_ini fuzz_ini_roundtrip fuzz_script
+# make test: the same targets for a fixed number of inputs from a fixed seed and the checked-in corpus
+# alone, so that it runs the same inputs on every machine (about 12 s each).
+FUZZ_CHECK_RUNS := fuzz_ini:30000 fuzz_ini_roundtrip:15000 fuzz_script:400
 
 fuzz-build: deps
 	cmake --preset fuzz
@@ -55,6 +57,16 @@ fuzz-run:
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=4096 -seed=$(FUZZ_SEED) -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
 	    build/fuzz/corpus/$$t fuzz/corpus/$$t 2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
+	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$$t.log; \
+	done
+
+fuzz-check:
+	@for tr in $(FUZZ_CHECK_RUNS); do t=$${tr%%:*}; runs=$${tr##*:}; \
+	  rm -rf build/fuzz/check/$$t && mkdir -p build/fuzz/check/$$t; \
+	  echo "== $$t, $$runs inputs"; \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$$t -runs=$$runs \
+	    -max_len=4096 -seed=1 -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
+	    build/fuzz/check/$$t fuzz/corpus/$$t 2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
 	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$$t.log; \
 	done
 

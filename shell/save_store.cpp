@@ -205,7 +205,9 @@ Loaded parse_text(std::string_view raw)
     Loaded out;
     out.ini = new_ini();
     std::string_view text = raw;
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+    // SimpleIni takes one more mark off what it is given: take them all here, so that the lines checked
+    // below are the lines it reads.
+    while (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
         text.remove_prefix(3);
     if (raw.size() > max_file_bytes || has_junk_control(text) || !is_utf8(text)) {
         out.health = Health::unreadable;
@@ -225,7 +227,12 @@ Loaded parse_text(std::string_view raw)
     // say, which at the head of a file would be taken for the file's own mark) is dropped like a stray line.
     Ini::TNamesDepend sections;
     out.ini->GetAllSections(sections);
+    std::vector<std::string> bad_sections;
     for (const auto &section : sections) {
+        if (!valid_section(section.pItem)) {
+            bad_sections.emplace_back(section.pItem);
+            continue;
+        }
         Ini::TNamesDepend keys;
         out.ini->GetAllKeys(section.pItem, keys);
         std::vector<std::string> bad;
@@ -235,6 +242,13 @@ Loaded parse_text(std::string_view raw)
         for (const std::string &key : bad)
             out.ini->Delete(section.pItem, key.c_str(), false);
         if (!bad.empty() && out.health == Health::good)
+            out.health = Health::lossy;
+    }
+    // A section whose name the store could not write back (should a header ever slip past the line check)
+    // goes whole, its keys with it.
+    for (const std::string &section : bad_sections) {
+        out.ini->Delete(section.c_str(), nullptr, false);
+        if (out.health == Health::good)
             out.health = Health::lossy;
     }
     return out;

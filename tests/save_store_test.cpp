@@ -541,6 +541,9 @@ TEST_F(SaveStoreTest, DamagedFilesReadAsDefaultsAndAreKeptAsideBeforeTheFirstWri
         {"truncated inside a character", "[GameSave]\nMusic = 0\nName = Pok\xC3", -1, -1, -1},
         {"no section", "Music = 0\nMonies = 5\n", -1, -1, -1},
         {"unclosed header further down", "[GameSave]\nMusic = 0\n[Quiz\nSound = 0\n", -1, -1, -1},
+        // Found by fuzzing: a second mark hid the broken first header, which took the keys after it.
+        {"unclosed header after two byte-order marks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF[GameSave\r5\r\nMusic = 0\r\n[GameSave]\nMonies = 5\n", -1, -1, -1},
         {"larger than 1 MB", big, -1, -1, -1},
         // Lines the store cannot keep: the good lines still read, the file is kept all the same.
         {"truncated inside a line", "[GameSave]\nMusic = 0\nSound = 0\nMon", 0, 0, -1},
