@@ -255,6 +255,26 @@ TEST_F(QuizPlay, PictureAndGuessHideUnderAWindow) {
     EXPECT_EQ(draws_of("character"), 1);
 }
 
+// The confetti of a solve falls over the page, but a window opened while it falls covers it.
+TEST_F(QuizPlay, ConfettiFallsOverThePageAndBehindAWindow) {
+    open_quiz(0);
+    type_title();
+    tap_button("descriptionhintwindow");
+    frames(1);
+    ASSERT_EQ(of_kind(kind_confetti).size(), 1u);
+    auto order_of = [](const std::string &image) {
+        const auto &cmds = frame_draw_list().cmds;
+        for (size_t i = cmds.size(); i-- > 0;)
+            if (cmds[i].kind == draw_kind::image && cmds[i].image == image_find(image)) return static_cast<long>(i);
+        return -1L;
+    };
+    const long confetti = order_of("confetti"), keys = order_of("keyboard"), window = order_of("hint_window");
+    ASSERT_GE(confetti, 0);
+    EXPECT_GT(confetti, keys);
+    EXPECT_GT(window, confetti);
+    EXPECT_GT(order_of("close_window"), window);
+}
+
 TEST_F(QuizPlay, ReturnLeadsToItsLevelsQuizSelectAndClearsTheQuiz) {
     open_quiz(37);
     tap_button("quizpagereturn");

@@ -7,10 +7,11 @@
 #include "platform/runtime.h"
 
 constexpr double depth_page_button = -1;
+// Over the page's buttons, under a held key's pop-up and under any window opened while it falls.
+constexpr double depth_confetti = -1.5;
 constexpr double depth_held_key = -2;
 constexpr double depth_window = -2.5;
 constexpr double depth_window_button = -3;
-constexpr double depth_confetti = -4;
 constexpr double depth_splash = -100;
 
 // Creates a button at (x, y) with its fields set.
