@@ -40,7 +40,8 @@ FUZZ_SECONDS ?= 300
 FUZZ_SEED ?= 0
 FUZZ_TARGETS := fuzz_ini fuzz_ini_roundtrip fuzz_script
 # make test: the same targets for a fixed number of inputs from a fixed seed and the checked-in corpus
-# alone, so that it runs the same inputs on every machine (about 12 s each).
+# alone, so that it runs the same inputs on every machine (about 12 s each). Comparisons are not traced
+# there, nor the corpus reloaded: both bring in addresses and timing, which would change the inputs.
 FUZZ_CHECK_RUNS := fuzz_ini:30000 fuzz_ini_roundtrip:15000 fuzz_script:400
 
 fuzz-build: deps
@@ -65,7 +66,7 @@ fuzz-check:
 	  rm -rf build/fuzz/check/$$t && mkdir -p build/fuzz/check/$$t; \
 	  echo "== $$t, $$runs inputs"; \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$$t -runs=$$runs \
-	    -max_len=4096 -seed=1 -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
+	    -use_cmp=0 -reload=0 -max_len=4096 -seed=1 -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
 	    build/fuzz/check/$$t fuzz/corpus/$$t 2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
 	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$$t.log; \
 	done

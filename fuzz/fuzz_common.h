@@ -1,11 +1,12 @@
 // What the fuzz targets share: a private save folder, emptied before each input.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 // The fuzzer's own save folder, removed when the process ends. The path is
@@ -15,7 +16,11 @@ inline const std::filesystem::path &fuzz_dir() {
         // In memory where the system offers it: every input writes and flushes a save file.
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                                                : std::filesystem::temp_directory_path();
-        auto *d = new std::filesystem::path(base / ("tolva-fuzz-" + std::to_string(::getpid())));
+        // The same length whatever the process number, so that the store takes the same paths through its
+        // code on every run and a fixed seed tries the same inputs.
+        char name[32];
+        std::snprintf(name, sizeof name, "tolva-fuzz-%010ld", static_cast<long>(::getpid()));
+        auto *d = new std::filesystem::path(base / name);
         std::filesystem::create_directories(*d);
         std::atexit([] {
             std::error_code ec;
@@ -26,16 +31,33 @@ inline const std::filesystem::path &fuzz_dir() {
     return *dir;
 }
 
+// The helpers below go through the system calls directly: the coverage the fuzzer sees is then the game's
+// alone, the same on every run, and not that of the library's stream and folder code around it.
 inline void fuzz_dir_empty() {
-    for (const auto &e : std::filesystem::directory_iterator(fuzz_dir())) std::filesystem::remove_all(e.path());
+    std::error_code ec;
+    std::filesystem::remove_all(fuzz_dir(), ec);
+    std::filesystem::create_directories(fuzz_dir(), ec);
 }
 
 inline void fuzz_file_write(const std::string &name, const uint8_t *data, size_t size) {
-    std::ofstream out(fuzz_dir() / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    const std::string path = (fuzz_dir() / name).string();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) std::abort();
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
 inline std::string fuzz_file_read(const std::string &name) {
-    std::ifstream in(fuzz_dir() / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string path = (fuzz_dir() / name).string();
+    std::string out;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return out;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
 }
