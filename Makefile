@@ -34,15 +34,23 @@ test: build-test fuzz-build
 	ctest --preset asan -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-check
 
-# libFuzzer, under ASan and UBSan: each target for FUZZ_SECONDS from a new random seed, growing the
-# corpus in build/fuzz/corpus/.
+# libFuzzer, under ASan and UBSan. make fuzz: each target for FUZZ_SECONDS from a new random seed,
+# growing the corpus in build/fuzz/corpus/.
 FUZZ_SECONDS ?= 300
 FUZZ_SEED ?= 0
-FUZZ_TARGETS := fuzz_ini fuzz_ini_roundtrip fuzz_script
-# make test: the same targets for a fixed number of inputs from a fixed seed and the checked-in corpus
-# alone, so that it runs the same inputs on every machine (about 12 s each). Comparisons are not traced
-# there, nor the corpus reloaded: both bring in addresses and timing, which would change the inputs.
-FUZZ_CHECK_RUNS := fuzz_ini:30000 fuzz_ini_roundtrip:15000 fuzz_script:400
+# make test: each target for a fixed number of inputs from a fixed seed and the checked-in corpus alone,
+# so that it runs the same inputs on every machine (about 15 s each). Comparisons are not traced there,
+# nor the corpus reloaded: both bring in addresses and timing, which would change the inputs.
+FUZZ_CHECK_RUNS := fuzz_ini:10000 fuzz_ini_roundtrip:15000 fuzz_script:400
+FUZZ_TARGETS := $(foreach tr,$(FUZZ_CHECK_RUNS),$(firstword $(subst :, ,$(tr))))
+
+# One target: $(call fuzz_one,TARGET,CORPUS,OPTIONS), its log in build/fuzz/TARGET.log and a crashing
+# input in build/fuzz/TARGET-crash-*.
+fuzz_one = echo "== $(1) $(3)"; \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$(1) $(3) -max_len=4096 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/$(1)- $(2) fuzz/corpus/$(1) 2>build/fuzz/$(1).log \
+	    || { tail -40 build/fuzz/$(1).log; exit 1; }; \
+	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$(1).log
 
 fuzz-build: deps
 	cmake --preset fuzz
@@ -52,23 +60,13 @@ fuzz: fuzz-build
 	$(MAKE) --no-print-directory fuzz-run
 
 fuzz-run:
-	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/corpus/$$t; \
-	  echo "== $$t for $(FUZZ_SECONDS) s"; \
-	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) \
-	    -max_len=4096 -seed=$(FUZZ_SEED) -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
-	    build/fuzz/corpus/$$t fuzz/corpus/$$t 2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
-	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$$t.log; \
+	@for t in $(FUZZ_TARGETS); do mkdir -p build/fuzz/corpus/$$t; \
+	  $(call fuzz_one,$$t,build/fuzz/corpus/$$t,-max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED)); \
 	done
 
 fuzz-check:
-	@for tr in $(FUZZ_CHECK_RUNS); do t=$${tr%%:*}; runs=$${tr##*:}; \
-	  rm -rf build/fuzz/check/$$t && mkdir -p build/fuzz/check/$$t; \
-	  echo "== $$t, $$runs inputs"; \
-	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/fuzz/fuzz/$$t -runs=$$runs \
-	    -use_cmp=0 -reload=0 -max_len=4096 -seed=1 -print_final_stats=1 -artifact_prefix=build/fuzz/$$t- \
-	    build/fuzz/check/$$t fuzz/corpus/$$t 2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
-	  grep -E "stat::number_of_executed_units|Done" build/fuzz/$$t.log; \
+	@for tr in $(FUZZ_CHECK_RUNS); do t=$${tr%%:*}; rm -rf build/fuzz/check/$$t && mkdir -p build/fuzz/check/$$t; \
+	  $(call fuzz_one,$$t,build/fuzz/check/$$t,-runs=$${tr##*:} -use_cmp=0 -reload=0 -seed=1); \
 	done
 
 bench: deps

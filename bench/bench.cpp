@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "resident.h"
+#include "tests/monkey.h"
+#include "tests/process_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
@@ -65,21 +67,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bench's own folder, removed when the process ends. The path is never
-// destroyed, so that the clean-up at exit can still read it.
-const fs::path &bench_dir() {
-    static const fs::path *dir = [] {
-        auto *d = new fs::path(fs::temp_directory_path() / ("tolva-bench-" + std::to_string(::getpid())));
-        fs::remove_all(*d);
-        fs::create_directories(*d);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(*dir, ec);
-        });
-        return d;
-    }();
-    return *dir;
-}
+const fs::path &bench_dir() { return process_folder("tolva-bench", fs::temp_directory_path()); }
 
 void run(const std::string &line) {
     std::string err = script_line_run(line);
@@ -285,30 +273,22 @@ void peak_memory(benchmark::State &state) {
     state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024.0;
 }
 
-// Random taps over the whole surface for many frames: resident memory at the
-// start of the measured stretch and at its end.
+// The random play of the soak (tests/monkey.h) for many events: resident
+// memory at the start of the measured stretch and at its end.
 void memory_growth(benchmark::State &state) {
     game_fresh();
     run("frames 481");
-    uint64_t x = 12345;
-    auto next = [&] {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        return x;
-    };
-    auto play = [&](int events) {
-        for (int i = 0; i < events; ++i) {
-            double px = static_cast<double>(next() % 480), py = static_cast<double>(next() % 854);
-            pointer_queue(pointer_action::press, px, py);
-            frame_run();
-            pointer_queue(pointer_action::release, px, py);
-            frame_run();
-        }
-    };
-    play(300000);  // warm up: every page visited, the log, the store and the heap at their working size
+    // Warm up: every page visited, the log, the store and the heap at their working size.
+    if (!monkey_run(1, 250000).fault.empty()) std::exit(1);
     const double start = resident_mb();
-    for (auto _ : state) play(static_cast<int>(state.range(0)));
+    uint64_t seed = 2;
+    for (auto _ : state) {
+        monkey_report r = monkey_run(seed++, state.range(0));
+        if (!r.fault.empty()) {
+            std::fprintf(stderr, "bench: random play broke an invariant: %s\n", r.fault.c_str());
+            std::exit(1);
+        }
+    }
     const double end = resident_mb();
     state.counters["rss_start_MB"] = start;
     state.counters["rss_end_MB"] = end;

@@ -1,24 +1,21 @@
 // The long random session: the monkey of the random-play test for ten million
 // events (or argv[1]) on an optimised build, printing resident memory as it
 // goes. Exit status 1 at the first broken invariant.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include "../tests/monkey.h"
 #include "resident.h"
+#include "tests/monkey.h"
+#include "tests/process_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/script.h"
 #include "shell/game.h"
 
 int main(int argc, char **argv) {
     long long total = argc > 1 ? std::atoll(argv[1]) : 10'000'000;
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("tolva-soak-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const std::filesystem::path &dir = process_folder("tolva-soak", std::filesystem::temp_directory_path());
     if (!game_start(dir.string(), 1) || !headless_open()) return 2;
     script_line_run("frames 481");
     std::printf("soak: %lld events; resident memory at start %.1f MB\n", total, resident_mb());
@@ -37,6 +34,5 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("soak: done, resident memory at end %.1f MB\n", resident_mb());
-    fs::remove_all(dir);
     return 0;
 }

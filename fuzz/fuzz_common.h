@@ -4,31 +4,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-// The fuzzer's own save folder, removed when the process ends. The path is
-// never destroyed, so that the clean-up at exit can still read it.
+#include "tests/process_folder.h"
+
+// The fuzzer's own save folder, in memory where the system offers it: every input writes and flushes a
+// save file.
 inline const std::filesystem::path &fuzz_dir() {
-    static const std::filesystem::path *dir = [] {
-        // In memory where the system offers it: every input writes and flushes a save file.
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                               : std::filesystem::temp_directory_path();
-        // The same length whatever the process number, so that the store takes the same paths through its
-        // code on every run and a fixed seed tries the same inputs.
-        char name[32];
-        std::snprintf(name, sizeof name, "tolva-fuzz-%010ld", static_cast<long>(::getpid()));
-        auto *d = new std::filesystem::path(base / name);
-        std::filesystem::create_directories(*d);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*dir, ec);
-        });
-        return d;
-    }();
-    return *dir;
+    static const std::filesystem::path &dir =
+        process_folder("tolva-fuzz", std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                                : std::filesystem::temp_directory_path());
+    return dir;
 }
 
 // The helpers below go through the system calls directly: the coverage the fuzzer sees is then the game's

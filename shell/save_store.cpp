@@ -223,34 +223,27 @@ Loaded parse_text(std::string_view raw)
         out.health = Health::unreadable;
         return out;
     }
-    // A key the store could not write back as it reads (one that starts with an invisible byte-order mark,
-    // say, which at the head of a file would be taken for the file's own mark) is dropped like a stray line.
+    // What the store would refuse to write is dropped at load like a stray line (so the file is kept aside
+    // before the first write): a key that starts with an invisible byte-order mark, which written back at the
+    // head of a file would be taken for the file's own mark, or a section without a name ("[]"), whole.
     Ini::TNamesDepend sections;
     out.ini->GetAllSections(sections);
-    std::vector<std::string> bad_sections;
+    std::vector<std::pair<std::string, std::optional<std::string>>> bad;  // no key: the whole section
     for (const auto &section : sections) {
         if (!valid_section(section.pItem)) {
-            bad_sections.emplace_back(section.pItem);
+            bad.emplace_back(section.pItem, std::nullopt);
             continue;
         }
         Ini::TNamesDepend keys;
         out.ini->GetAllKeys(section.pItem, keys);
-        std::vector<std::string> bad;
         for (const auto &key : keys)
             if (!valid_key(key.pItem))
-                bad.emplace_back(key.pItem);
-        for (const std::string &key : bad)
-            out.ini->Delete(section.pItem, key.c_str(), false);
-        if (!bad.empty() && out.health == Health::good)
-            out.health = Health::lossy;
+                bad.emplace_back(section.pItem, key.pItem);
     }
-    // A section whose name the store could not write back (should a header ever slip past the line check)
-    // goes whole, its keys with it.
-    for (const std::string &section : bad_sections) {
-        out.ini->Delete(section.c_str(), nullptr, false);
-        if (out.health == Health::good)
-            out.health = Health::lossy;
-    }
+    for (const auto &[section, key] : bad)
+        out.ini->Delete(section.c_str(), key ? key->c_str() : nullptr, false);
+    if (!bad.empty() && out.health == Health::good)
+        out.health = Health::lossy;
     return out;
 }
 

@@ -3,19 +3,11 @@
 // can draw, and every button covers its hit area with its own art.
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "game_fixture.h"
 #include "platform/sdl/raster.h"
 
 namespace {
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 using Assets = GameTest;
 
@@ -59,7 +51,7 @@ TEST_F(Assets, EveryFrameIsAnSvgOfItsManifestSize) {
     for (int k = 0; k < image_count(); ++k) {
         const image_info &info = image_get(k);
         for (int f = 0; f < info.frames; ++f) {
-            std::string file = assets_image_file(info.name, f), svg = slurp(file);
+            std::string file = assets_image_file(info.name, f), svg = file_bytes(file);
             SCOPED_TRACE(file);
             ASSERT_FALSE(svg.empty());
             std::smatch m;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
@@ -110,12 +111,7 @@ public:  // the helpers are shared with small free functions of the tests
         return out;
     }
 
-    std::string file_text(const std::string &name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string file_text(const std::string &name) { return file_bytes(dir / name); }
     bool file_exists(const std::string &name) { return std::filesystem::exists(dir / name); }
     // A value as the file on disk holds it, read by a fresh store.
     double disk_number(const std::string &file, const std::string &section, const std::string &key, double def) {

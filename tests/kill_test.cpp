@@ -20,10 +20,11 @@
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "files.h"
 
 extern char **environ;
 
@@ -64,12 +65,9 @@ struct SaveFile {
 // key of expected and nothing else, each value sound for its key.
 SaveFile read_save(const fs::path &path, const std::string &section, const Values &expected) {
     SaveFile f;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return f;
+    if (!fs::exists(path)) return f;
     f.present = true;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    const std::string text = file_bytes(path);
     auto bad = [&](const std::string &why) {
         f.problem = why + " (" + std::to_string(text.size()) + " bytes: \"" + text.substr(0, 120) + "\"...)";
         return f;
@@ -154,13 +152,6 @@ int wait_for(pid_t pid) {
     return status;
 }
 
-std::string read_text(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class Kill : public ::testing::Test {
 protected:
     fs::path root, saves;
@@ -223,7 +214,7 @@ TEST_F(Kill, SaveFilesSurviveTheGameKilledAtAnyMoment) {
             status = wait_for(pid);
         }
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the game ended before the kill: " << read_text(root / "busy.log");
+            << "the game ended before the kill: " << file_bytes(root / "busy.log");
 
         // What the kill left.
         SaveFile game = game_save(), quiz = quiz_save();
@@ -269,7 +260,7 @@ TEST_F(Kill, SaveFilesSurviveTheGameKilledAtAnyMoment) {
         std::ofstream(root / "restart.tolva") << restart;
         status = wait_for(launch(saves, root / "restart.tolva", root / "restart.log"));
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the restarted game failed: " << read_text(root / "restart.log");
+            << "the restarted game failed: " << file_bytes(root / "restart.log");
 
         for (const std::string &name : folder_names(saves)) {
             EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;

@@ -1,8 +1,8 @@
 // A seeded monkey for the game: random taps, held presses, slides between
 // buttons, releases in the letterbox, physical keys, ad notifications and
 // changes of the phone services, on every page. After every frame it checks
-// what must always hold of the state of play. Shared by the random-play test
-// and the soak run (`make soak`).
+// what must always hold of the state of play. Shared by the random-play test,
+// the soak run (`make soak`) and the memory-growth benchmark.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <random>
 
+#include "disk_faults.h"
 #include "game_fixture.h"
 #include "quiz/catalogue.h"
 #include "shell/save_fs.h"
@@ -145,37 +146,14 @@ TEST_F(Reliability, ALettersHintThatDoesNotFitItsTitleIsNotOwned) {
 // were, the game plays on with the purchase in play, and the next write that
 // succeeds carries every current value.
 TEST_F(Reliability, FailedWritesKeepTheOldFilesAndThePlay) {
-    const struct {
-        const char *what;
-        SaveFs fs;
-    } faults[] = {
-        {"disk full", [] {
-             SaveFs f;
-             f.write = [](int, const void *, size_t) -> ssize_t { return errno = ENOSPC, -1; };
-             return f;
-         }()},
-        {"I/O error at the flush", [] {
-             SaveFs f;
-             f.fsync = [](int) { return errno = EIO, -1; };
-             return f;
-         }()},
-        {"folder not writable", [] {
-             SaveFs f;
-             f.open = [](const std::string &, int, int) { return errno = EACCES, -1; };
-             return f;
-         }()},
-        {"rename refused", [] {
-             SaveFs f;
-             f.rename = [](const std::string &, const std::string &) { return errno = EROFS, -1; };
-             return f;
-         }()},
-    };
-    for (const auto &fault : faults) {
+    for (const disk_fault &fault : disk_faults) {
         SCOPED_TRACE(fault.what);
         new_player();
         open_quiz(20);
         const std::string game_before = file_text(game_save_file), quiz_before = file_text(quiz_save_file);
-        save_fs_set(fault.fs);
+        SaveFs failing = save_fs_posix();
+        fault.apply(failing);
+        save_fs_set(failing);
         tap_button("buyquizhints");
         tap_button("hint0");  // the description, 5 coins
         EXPECT_EQ(g().monies, 95);

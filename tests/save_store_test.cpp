@@ -1,3 +1,5 @@
+#include "disk_faults.h"
+#include "files.h"
 #include "shell/save_fs.h"
 #include "shell/save_store.h"
 
@@ -12,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -27,12 +28,6 @@ namespace {
 
 const std::string game_file = "Tolva-GameSave.ini";
 const std::string quiz_file = "Tolva-QuizSave.ini";
-
-std::string slurp(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void spit(const fs::path &p, std::string_view bytes)
 {
@@ -150,7 +145,7 @@ TEST_F(SaveStoreTest, TrickyStringsReadBackExactlyAndUnquoted)
         expected_text += std::to_string(i) + "LettersHint = " + tricky_values[i] + "\n";
     }
     ASSERT_TRUE(save_close()) << save_last_error();
-    EXPECT_EQ(slurp(file(quiz_file)), expected_text);
+    EXPECT_EQ(file_bytes(file(quiz_file)), expected_text);
 
     for (int pass = 0; pass < 2; ++pass) {  // from memory, then from disk
         SCOPED_TRACE(pass == 0 ? "cached" : "after a restart");
@@ -178,7 +173,7 @@ TEST_F(SaveStoreTest, NumbersAreWrittenAsWholeNumbersWhenIntegralAndReadBackExac
         expected_text += "N" + std::to_string(i) + " = " + rows[i].text + "\n";
     }
     ASSERT_TRUE(save_close());
-    EXPECT_EQ(slurp(file(game_file)), expected_text);
+    EXPECT_EQ(file_bytes(file(game_file)), expected_text);
 
     restart();
     save_open(game_file);
@@ -226,13 +221,13 @@ TEST_F(SaveStoreTest, WholeNumberReadsClampToTheRange)
 TEST_F(SaveStoreTest, KeysKeepTheirFirstWrittenOrderAndMatchExactly)
 {
     ASSERT_TRUE(write_game_save(1, 1, 100));
-    EXPECT_EQ(slurp(file(game_file)), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 100\n");
+    EXPECT_EQ(file_bytes(file(game_file)), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 100\n");
 
     save_open(game_file);
     save_write_number("GameSave", "Monies", 90);
     save_write_number("GameSave", "Music", 0);
     ASSERT_TRUE(save_close());
-    EXPECT_EQ(slurp(file(game_file)), "[GameSave]\nMusic = 0\nSound = 1\nMonies = 90\n");
+    EXPECT_EQ(file_bytes(file(game_file)), "[GameSave]\nMusic = 0\nSound = 1\nMonies = 90\n");
 
     save_open(quiz_file);
     save_write_number("QuizSave", "5QuizSolved", 1);
@@ -284,7 +279,7 @@ TEST_F(SaveStoreTest, WritesThatWouldCorruptTheFileAreRefused)
         EXPECT_EQ(save_read_string("GameSave", "Monies", "?"), "100");
         EXPECT_EQ(save_read_string("GameSave", row.key, "?"), row.key == "Monies" ? "100" : "?");
         EXPECT_TRUE(save_close());
-        EXPECT_EQ(slurp(file(game_file)), "[GameSave]\nMusic = 1\nSound = 0\nMonies = 100\n");
+        EXPECT_EQ(file_bytes(file(game_file)), "[GameSave]\nMusic = 1\nSound = 0\nMonies = 100\n");
     }
 
     wipe();
@@ -295,18 +290,18 @@ TEST_F(SaveStoreTest, WritesThatWouldCorruptTheFileAreRefused)
         EXPECT_FALSE(save_close());
     }
     EXPECT_EQ(read_number(game_file, "Monies", -1), 100);
-    EXPECT_EQ(slurp(file(game_file)), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 100\n");
+    EXPECT_EQ(file_bytes(file(game_file)), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 100\n");
 }
 
 TEST_F(SaveStoreTest, AFileTooLargeToReadBackIsNotWritten)
 {
     ASSERT_TRUE(write_game_save(1, 1, 100));
-    const std::string before = slurp(file(game_file));
+    const std::string before = file_bytes(file(game_file));
     save_open(game_file);
     for (int i = 0; i < 120; ++i)
         save_write_string("GameSave", "Big" + std::to_string(i), std::string(10000, 'x'));
     EXPECT_FALSE(save_close());
-    EXPECT_EQ(slurp(file(game_file)), before);
+    EXPECT_EQ(file_bytes(file(game_file)), before);
 }
 
 // --- access rules ------------------------------------------------------------------------------------------
@@ -367,7 +362,7 @@ TEST_F(SaveStoreTest, NamesThatLeaveTheSaveFolderAreRefused)
         save_write_number("GameSave", "Monies", 7);
         EXPECT_FALSE(save_close());
     }
-    EXPECT_EQ(slurp(root / "outside.ini"), "[GameSave]\nMonies = 5\n");
+    EXPECT_EQ(file_bytes(root / "outside.ini"), "[GameSave]\nMonies = 5\n");
     std::vector<std::string> all;
     for (const auto &e : fs::recursive_directory_iterator(root))
         all.push_back(fs::relative(e.path(), root).string());
@@ -403,7 +398,7 @@ TEST_F(SaveStoreTest, OpeningASecondFileClosesTheFirst)
 TEST_F(SaveStoreTest, ManyWritesKeepValuesAndKeyOrder)
 {
     write_quiz_defaults();
-    const std::string defaults_text = slurp(file(quiz_file));
+    const std::string defaults_text = file_bytes(file(quiz_file));
     std::map<std::string, std::string> last;
     for (int round = 0; round < 3; ++round) {
         save_open(quiz_file);
@@ -422,7 +417,7 @@ TEST_F(SaveStoreTest, ManyWritesKeepValuesAndKeyOrder)
     for (const auto &entry : last)
         save_write_string("QuizSave", entry.first, "");
     ASSERT_TRUE(save_close());
-    EXPECT_EQ(slurp(file(quiz_file)), defaults_text);
+    EXPECT_EQ(file_bytes(file(quiz_file)), defaults_text);
 }
 
 // --- files edited by hand ----------------------------------------------------------------------------------
@@ -436,6 +431,7 @@ TEST_F(SaveStoreTest, WhatIsWrittenBackReadsBackTheSame)
         "\r\n\xEF\xBB\xBF[ ha= o\n\n[GameSave]\nMonies = 5\n",
         "\n\xEF\xBB\xBFMusic = 0\n[GameSave]\nMonies = 5\n",
         "[GameSave]\n\xEF\xBB\xBF[x = 1\nMonies = 5\n",
+        "[]\nMusic = 0\n[GameSave]\nMonies = 5\n",  // a section without a name
     };
     for (const std::string &input : inputs) {
         SCOPED_TRACE(input);
@@ -445,16 +441,16 @@ TEST_F(SaveStoreTest, WhatIsWrittenBackReadsBackTheSame)
         EXPECT_EQ(save_read_number("GameSave", "Monies", -1), 5);
         save_write_number("GameSave", "Sound", 1);
         ASSERT_TRUE(save_close());
-        const std::string first = slurp(file(game_file));
+        const std::string first = file_bytes(file(game_file));
         restart();
         save_open(game_file);
         EXPECT_EQ(save_read_number("GameSave", "Monies", -1), 5);
         EXPECT_EQ(save_read_number("GameSave", "Sound", -1), 1);
         save_write_number("GameSave", "Sound", 1);
         EXPECT_TRUE(save_close());
-        EXPECT_EQ(slurp(file(game_file)), first);
+        EXPECT_EQ(file_bytes(file(game_file)), first);
         // The odd line was not lost: the original is kept beside the file.
-        EXPECT_EQ(slurp(file(game_file + ".damaged-1")), input);
+        EXPECT_EQ(file_bytes(file(game_file + ".damaged-1")), input);
     }
 }
 
@@ -499,7 +495,7 @@ TEST_F(SaveStoreTest, HandEditedFilesStillRead)
         save_open(game_file);
         save_write_string("GameSave", "Extra", "1");
         ASSERT_TRUE(save_close()) << save_last_error();
-        const std::string first = slurp(file(game_file));
+        const std::string first = file_bytes(file(game_file));
         restart();
         check();
         save_open(game_file);
@@ -507,7 +503,7 @@ TEST_F(SaveStoreTest, HandEditedFilesStillRead)
         ASSERT_TRUE(save_close());
         std::string expected = first;
         expected.replace(expected.find("Extra = 1"), 9, "Extra = 2");
-        EXPECT_EQ(slurp(file(game_file)), expected);
+        EXPECT_EQ(file_bytes(file(game_file)), expected);
         EXPECT_EQ(listing(), std::vector<std::string>{game_file});  // nothing kept aside
     }
 }
@@ -561,14 +557,14 @@ TEST_F(SaveStoreTest, DamagedFilesReadAsDefaultsAndAreKeptAsideBeforeTheFirstWri
         EXPECT_EQ(save_read_number("GameSave", "Sound", -1), row.sound);
         EXPECT_EQ(save_read_number("GameSave", "Monies", -1), row.monies);
         EXPECT_TRUE(save_close());
-        EXPECT_EQ(slurp(file(game_file)), row.bytes);  // reading changes nothing
+        EXPECT_EQ(file_bytes(file(game_file)), row.bytes);  // reading changes nothing
         EXPECT_EQ(listing(), std::vector<std::string>{game_file});
 
         save_open(game_file);
         save_write_number("GameSave", "Monies", 42);
         ASSERT_TRUE(save_close()) << save_last_error();
         EXPECT_EQ(listing(), (std::vector<std::string>{game_file, game_file + ".damaged-1"}));
-        EXPECT_EQ(slurp(file(game_file + ".damaged-1")), row.bytes);
+        EXPECT_EQ(file_bytes(file(game_file + ".damaged-1")), row.bytes);
 
         save_open(game_file);  // kept once only
         save_write_number("GameSave", "Monies", 43);
@@ -590,14 +586,14 @@ TEST_F(SaveStoreTest, AKeptCopyNeverOverwritesAnEarlierOne)
     save_open(game_file);
     save_write_number("GameSave", "Monies", 1);
     ASSERT_TRUE(save_close());
-    EXPECT_EQ(slurp(file(game_file + ".damaged-1")), "older");
-    EXPECT_EQ(slurp(file(game_file + ".damaged-2")), "\x01\x02");
+    EXPECT_EQ(file_bytes(file(game_file + ".damaged-1")), "older");
+    EXPECT_EQ(file_bytes(file(game_file + ".damaged-2")), "\x01\x02");
 }
 
 TEST_F(SaveStoreTest, AFileThatCannotBeReadIsKeptAside)
 {
     ASSERT_TRUE(write_game_save(0, 0, 77));
-    const std::string good = slurp(file(game_file));
+    const std::string good = file_bytes(file(game_file));
     restart();
 
     SaveFs broken;
@@ -612,7 +608,7 @@ TEST_F(SaveStoreTest, AFileThatCannotBeReadIsKeptAside)
     save_open(game_file);
     save_write_number("GameSave", "Music", 1);
     ASSERT_TRUE(save_close());
-    EXPECT_EQ(slurp(file(game_file + ".damaged-1")), good);
+    EXPECT_EQ(file_bytes(file(game_file + ".damaged-1")), good);
 }
 
 TEST_F(SaveStoreTest, AFolderInPlaceOfTheFileIsMovedAside)
@@ -623,7 +619,7 @@ TEST_F(SaveStoreTest, AFolderInPlaceOfTheFileIsMovedAside)
     save_write_number("QuizSave", "0QuizSolved", 1);
     ASSERT_TRUE(save_close()) << save_last_error();
     EXPECT_TRUE(fs::is_directory(file(quiz_file + ".damaged-1")));
-    EXPECT_EQ(slurp(file(quiz_file)), "[QuizSave]\n0QuizSolved = 1\n");
+    EXPECT_EQ(file_bytes(file(quiz_file)), "[QuizSave]\n0QuizSolved = 1\n");
 }
 
 // --- failed writes -----------------------------------------------------------------------------------------
@@ -645,76 +641,13 @@ SaveFs counted(SaveFs base, int *calls)
     return fs;
 }
 
-struct Fault {
-    const char *what;
-    void (*apply)(SaveFs &fs);
-};
-
-const Fault faults[] = {
-    {"disk full",
-     [](SaveFs &fs) {
-         fs.write = [](int, const void *, std::size_t) -> ssize_t {
-             errno = ENOSPC;
-             return -1;
-         };
-     }},
-    {"short write, then disk full",
-     [](SaveFs &fs) {
-         auto real = fs.write;
-         auto first = std::make_shared<bool>(true);
-         fs.write = [real, first](int fd, const void *d, std::size_t n) -> ssize_t {
-             if (*first) {
-                 *first = false;
-                 return real(fd, d, n / 2);
-             }
-             errno = ENOSPC;
-             return -1;
-         };
-     }},
-    {"write makes no progress", [](SaveFs &fs) { fs.write = [](int, const void *, std::size_t) -> ssize_t { return 0; }; }},
-    {"I/O error on fsync",
-     [](SaveFs &fs) {
-         fs.fsync = [](int) {
-             errno = EIO;
-             return -1;
-         };
-     }},
-    {"I/O error on close",
-     [](SaveFs &fs) {
-         auto real = fs.close;
-         fs.close = [real](int fd) {
-             real(fd);
-             errno = EIO;
-             return -1;
-         };
-     }},
-    {"rename fails",
-     [](SaveFs &fs) {
-         fs.rename = [](const std::string &, const std::string &) {
-             errno = EIO;
-             return -1;
-         };
-     }},
-    {"folder not writable",
-     [](SaveFs &fs) {
-         auto real = fs.open;
-         fs.open = [real](const std::string &p, int flags, int mode) {
-             if (flags & O_CREAT) {
-                 errno = EACCES;
-                 return -1;
-             }
-             return real(p, flags, mode);
-         };
-     }},
-};
-
 TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurrentValues)
 {
-    for (const Fault &fault : faults) {
+    for (const disk_fault &fault : disk_faults) {
         SCOPED_TRACE(fault.what);
         wipe();
         ASSERT_TRUE(write_game_save(1, 1, 100));
-        const std::string before = slurp(file(game_file));
+        const std::string before = file_bytes(file(game_file));
 
         int calls = 0;
         SaveFs bad = save_fs_posix();
@@ -724,7 +657,7 @@ TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurre
         save_write_number("GameSave", "Monies", 42);
         EXPECT_FALSE(save_close());
         EXPECT_FALSE(save_last_error().empty());
-        EXPECT_EQ(slurp(file(game_file)), before);
+        EXPECT_EQ(file_bytes(file(game_file)), before);
         EXPECT_EQ(listing(), std::vector<std::string>{game_file});  // no temporary file left behind
 
         // The game goes on with what it set, and reading does not retry the write.
@@ -752,7 +685,7 @@ TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurre
 TEST_F(SaveStoreTest, AFailedFirstWriteCreatesNoFile)
 {
     SaveFs full = save_fs_posix();
-    faults[0].apply(full);
+    disk_faults[0].apply(full);
     save_fs_set(full);
     write_game_save(1, 1, 100);
     EXPECT_TRUE(listing().empty());
@@ -768,7 +701,7 @@ TEST_F(SaveStoreTest, ASaveFolderThatCannotBeCreatedFailsWritesOnly)
     EXPECT_FALSE(save_file_exists(game_file));
     EXPECT_FALSE(write_game_save(1, 1, 100));
     EXPECT_EQ(read_number(game_file, "Monies", -1), 100);
-    EXPECT_EQ(slurp(root / "plain"), "a regular file");
+    EXPECT_EQ(file_bytes(root / "plain"), "a regular file");
 }
 
 TEST_F(SaveStoreTest, InterruptedAndShortWritesAreCarriedOn)
@@ -861,8 +794,8 @@ TEST_F(SaveStoreTest, AWriteIsFlushedBeforeItReplacesTheFileAndTheFolderAfter)
     EXPECT_EQ(seen, (std::vector<std::string>{"open " + tmp, "fsync " + tmp, "close " + tmp,
                                              "rename " + tmp + " -> " + target, "open " + folder, "fsync " + folder,
                                              "close " + folder}));
-    EXPECT_EQ((*bytes)[tmp], slurp(target).size());
-    EXPECT_EQ(slurp(target), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 90\n");
+    EXPECT_EQ((*bytes)[tmp], file_bytes(target).size());
+    EXPECT_EQ(file_bytes(target), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 90\n");
 }
 
 // --- another reader ----------------------------------------------------------------------------------------

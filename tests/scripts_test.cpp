@@ -5,21 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 size_t count_of(const std::string &text, const std::string &needle) {
     size_t n = 0;
@@ -45,21 +39,21 @@ protected:
         std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" TOLVA_BINARY
                           "' --headless --save-dir saves --script '" + script.string() + "' 2> errors.txt";
         int status = std::system(cmd.c_str());
-        errors = read_text(dir / "errors.txt");
+        errors = file_bytes(dir / "errors.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int play_text(const std::string &text) {
         std::ofstream(dir / "inline.tolva") << text;
         return play(dir / "inline.tolva");
     }
-    std::string save(const char *name) { return read_text(dir / "saves" / name); }
+    std::string save(const char *name) { return file_bytes(dir / "saves" / name); }
 };
 
 const fs::path scripts = fs::path(TOLVA_TEST_DIR) / "scripts";
 
 TEST_F(Scripts, FirstStartShowsTheSplashThenLeavesTheMenuAndTheDefaultSaves) {
     ASSERT_EQ(play(scripts / "first_start.tolva"), 0) << errors;
-    std::string first = read_text(dir / "first-frame.json"), later = read_text(dir / "after-splash.json");
+    std::string first = file_bytes(dir / "first-frame.json"), later = file_bytes(dir / "after-splash.json");
     EXPECT_EQ(count_of(first, "\"kind\":\"splashscreen\""), 1u);
     EXPECT_EQ(count_of(later, "\"kind\":\"splashscreen\""), 0u);
     EXPECT_EQ(count_of(later, "\"buttonfunction\":\"selectlevels\""), 1u) << later.substr(0, 400);

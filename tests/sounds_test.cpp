@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "files.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 44100;
 
 const fs::path kSoundDir = fs::path(TOLVA_GEN_DIR) / "sounds";
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Wav {
   int channels = 0;
@@ -112,7 +108,7 @@ const std::map<std::string, Wav>& sounds() {
     std::map<std::string, Wav> m;
     for (const std::string& name : manifest_names()) {
       std::string error;
-      if (auto wav = parse_wav(read_bytes(kSoundDir / (name + ".wav")), error)) m.emplace(name, std::move(*wav));
+      if (auto wav = parse_wav(file_bytes(kSoundDir / (name + ".wav")), error)) m.emplace(name, std::move(*wav));
     }
     return m;
   }();
@@ -239,7 +235,7 @@ TEST(SoundFiles, EveryNameOfTheManifestIsA44kHz16BitWav) {
     const fs::path path = kSoundDir / (name + ".wav");
     ASSERT_TRUE(fs::exists(path)) << path;
     std::string error;
-    const auto wav = parse_wav(read_bytes(path), error);
+    const auto wav = parse_wav(file_bytes(path), error);
     ASSERT_TRUE(wav) << error;
     EXPECT_EQ(wav->rate, 44100);
     EXPECT_EQ(wav->bits, 16);
@@ -256,9 +252,9 @@ TEST(SoundFiles, GeneratorWritesTheSameBytesEveryRun) {
   const std::string command = std::string("\"") + SOUNDGEN_BINARY + "\" \"" + dir.string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   for (const std::string& name : manifest_names()) {
-    const std::string again = read_bytes(dir / (name + ".wav"));
+    const std::string again = file_bytes(dir / (name + ".wav"));
     EXPECT_FALSE(again.empty()) << name;
-    EXPECT_TRUE(again == read_bytes(kSoundDir / (name + ".wav"))) << name << ".wav differs between runs";
+    EXPECT_TRUE(again == file_bytes(kSoundDir / (name + ".wav"))) << name << ".wav differs between runs";
   }
   fs::remove_all(dir);
 #endif
