@@ -4,11 +4,12 @@
 
 PACKAGES := cmake g++ make pkg-config python3 \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-	fonts-quicksand libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev clang
+	fonts-quicksand libsimpleini-dev libstb-dev libfast-float-dev python3-fonttools \
+	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test fuzz fuzz-build fuzz-run fuzz-check bench soak screenshots contact-sheet clean
+.PHONY: run test deps build build-test wasm-core fuzz fuzz-build fuzz-run fuzz-check bench soak screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -30,9 +31,16 @@ build-test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-test: build-test fuzz-build
+test: build-test fuzz-build wasm-core
 	ctest --preset asan -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-check
+
+# The core (everything but the SDL binding, tools, tests, benchmarks and fuzzers)
+# compiled with the browser's compiler, warnings as errors, so that a change the
+# browser cannot build fails here the day it is written.
+wasm-core: deps
+	cmake --preset wasm-core
+	cmake --build --preset wasm-core -j $(JOBS)
 
 # libFuzzer, under ASan and UBSan. make fuzz: each target for FUZZ_SECONDS from a new random seed,
 # growing the corpus in build/fuzz/corpus/.

@@ -18,3 +18,13 @@ function(tolva_embed out_var)
   endforeach()
   set(${out_var} ${outputs} PARENT_SCOPE)
 endfunction()
+
+# One file compiled in as the byte array SYM (and SYM_size); the source lands in out_var.
+function(tolva_embed_file file sym out_var)
+  set(out "${CMAKE_BINARY_DIR}/generated/${sym}.cpp")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${out} -DSYM=${sym} -P ${CMAKE_SOURCE_DIR}/cmake/embed_one.cmake
+    DEPENDS "${file}" "${CMAKE_SOURCE_DIR}/cmake/embed_one.cmake"
+    COMMENT "Embedding ${file}")
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()

@@ -34,16 +34,34 @@ struct draw_cmd {
     double line_separation = -1;
     double wrap_width = -1;
     uint32_t text_offset = 0, text_length = 0;  // into draw_list::text
+    // text: the lines the core laid out, draw_list::lines[line_first ..
+    // line_first + line_count), drawn at the typeface's size times yscale and
+    // stretched across by xscale / yscale.
+    uint32_t line_first = 0, line_count = 0;
+    double size = 0;  // text: the typeface's size in design units
+};
+
+// One laid-out line of a text command: a binding paints it from (x, y), the
+// top left of the line, with its baseline at `baseline`; `width` is the
+// line's width as the core measured it, scale included.
+struct draw_line {
+    double x = 0, y = 0, baseline = 0, width = 0;
+    uint32_t text_offset = 0, text_length = 0;  // into draw_list::text
 };
 
 struct draw_list {
     std::vector<draw_cmd> cmds;
+    std::vector<draw_line> lines;
     std::string text;  // every text of the frame, back to back
     std::string_view text_of(const draw_cmd &c) const {
         return std::string_view(text).substr(c.text_offset, c.text_length);
     }
+    std::string_view text_of(const draw_line &l) const {
+        return std::string_view(text).substr(l.text_offset, l.text_length);
+    }
     void clear() {
         cmds.clear();
+        lines.clear();
         text.clear();
     }
 };

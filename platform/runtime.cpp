@@ -1,5 +1,8 @@
 #include "platform/runtime.h"
 
+#include "platform/font.h"
+#include "platform/text_layout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,7 +39,7 @@ struct runtime_state {
     draw_list list;
 
     void (*overlay)() = nullptr;
-    text_metrics metrics;
+    std::vector<std::string_view> line_scratch;  // draw_text's lines, reused
     audio_backend audio;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
 
@@ -178,11 +181,9 @@ void scene_set(void (*create)()) {
 
 void runtime_reset() {
     auto &s = rt();
-    auto metrics = s.metrics;
     auto audio = s.audio;
     auto overlay = s.overlay;
     s = runtime_state{};
-    s.metrics = metrics;
     s.audio = audio;
     s.overlay = overlay;
 }
@@ -443,7 +444,8 @@ void draw_image(int image, int frame, double x, double y, double xscale, double 
 }
 
 void draw_text(double x, double y, std::string_view text, const text_style &style) {
-    auto &l = rt().list;
+    auto &s = rt();
+    auto &l = s.list;
     draw_cmd c;
     c.kind = draw_kind::text;
     c.x = x;
@@ -455,24 +457,40 @@ void draw_text(double x, double y, std::string_view text, const text_style &styl
     c.yscale = style.yscale;
     c.line_separation = style.line_separation;
     c.wrap_width = style.wrap_width;
+    c.size = font_base_size * style.yscale;
     c.text_offset = static_cast<uint32_t>(l.text.size());
     c.text_length = static_cast<uint32_t>(text.size());
     l.text.append(text);
+
+    // The lines, placed: every binding paints exactly these.
+    text_layout_lines(text, style.wrap_width, s.line_scratch);
+    const double line_h = font_line_height();
+    const double sep = (style.line_separation > 0 ? style.line_separation : line_h) * style.yscale;
+    const double block_h = static_cast<double>(s.line_scratch.size() - 1) * sep + line_h * style.yscale;
+    double top = y;
+    if (style.v == valign::middle) top = y - block_h / 2;
+    else if (style.v == valign::bottom) top = y - block_h;
+    c.line_first = static_cast<uint32_t>(l.lines.size());
+    c.line_count = static_cast<uint32_t>(s.line_scratch.size());
+    for (size_t i = 0; i < s.line_scratch.size(); ++i) {
+        std::string_view line = s.line_scratch[i];
+        draw_line dl;
+        dl.width = font_text_width(line) * style.xscale;
+        dl.x = x;
+        if (style.h == halign::center) dl.x = x - dl.width / 2;
+        else if (style.h == halign::right) dl.x = x - dl.width;
+        dl.y = top + static_cast<double>(i) * sep;
+        dl.baseline = dl.y + font_ascent() * style.yscale;
+        dl.text_offset = c.text_offset + static_cast<uint32_t>(line.data() - text.data());
+        dl.text_length = static_cast<uint32_t>(line.size());
+        l.lines.push_back(dl);
+    }
     l.cmds.push_back(c);
 }
 
-double text_width(std::string_view text) {
-    auto &m = rt().metrics;
-    if (m.width) return m.width(text);
-    return 16.0 * static_cast<double>(text.size());
-}
+double text_width(std::string_view text) { return font_text_width(text); }
 
-double text_line_height() {
-    auto &m = rt().metrics;
-    return m.line_height ? m.line_height() : 40.0;
-}
-
-void text_metrics_set(const text_metrics &m) { rt().metrics = m; }
+double text_line_height() { return font_line_height(); }
 
 void audio_backend_set(const audio_backend &backend) { rt().audio = backend; }
 

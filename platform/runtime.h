@@ -165,13 +165,6 @@ double text_width(std::string_view text);
 // The typeface's own line height at scale 1.
 double text_line_height();
 
-// The binding supplies text metrics from the real typeface.
-struct text_metrics {
-    double (*width)(std::string_view text) = nullptr;
-    double (*line_height)() = nullptr;
-};
-void text_metrics_set(const text_metrics &m);
-
 // --- audio ---
 // Sounds are named ("0" the music, "1".."14" the clicks, "correct_guess", ...).
 using voice = int;  // a playing sound, -1 none

@@ -1,5 +1,7 @@
 #include "platform/script.h"
 
+#include "platform/numbers.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -35,11 +37,7 @@ std::vector<std::string> split_words(std::string_view line) {
     return out;
 }
 
-bool parse_number(const std::string &s, double &out) {
-    const char *b = s.data(), *e = s.data() + s.size();
-    auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
-}
+bool parse_number(const std::string &s, double &out) { return number_read(s, out); }
 
 bool parse_count(const std::string &s, long long &out) {
     const char *b = s.data(), *e = s.data() + s.size();

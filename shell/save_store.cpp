@@ -1,5 +1,6 @@
 #include "shell/save_store.h"
 
+#include "platform/numbers.h"
 #include "shell/save_fs.h"
 
 #define SI_NO_CONVERSION
@@ -270,9 +271,7 @@ std::string number_text(double v)
         return "0";  // -0 too
     if (std::trunc(v) == v && std::fabs(v) < 1e15)
         return std::to_string(static_cast<long long>(v));
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back the same number
-    return std::string(buf, r.ptr);
+    return number_shortest(v);  // the shortest text that reads back the same number
 }
 
 std::optional<double> parse_number(std::string_view t)
@@ -286,8 +285,7 @@ std::optional<double> parse_number(std::string_view t)
     if (t.empty())
         return std::nullopt;
     double d = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(d))
+    if (!number_read(t, d))
         return std::nullopt;
     return d;
 }

@@ -13,12 +13,10 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/font.h"
 #include "platform/runtime.h"
-#include "platform/text_layout.h"
 
 namespace {
-
-TTF_Font *measure_font = nullptr;
 
 struct text_key_hash {
     size_t operator()(const std::string &s) const { return std::hash<std::string>{}(s); }
@@ -47,7 +45,6 @@ struct raster_target {
     };
     std::map<scaled_key, SDL_Texture *> scaled;
     std::string key;  // scratch
-    std::vector<std::string_view> lines;
     int64_t draws = 0;
 };
 
@@ -176,28 +173,17 @@ raster_target::cached_text *text_texture(raster_target *t, std::string_view line
     return &t->texts.emplace(t->key, c).first->second;
 }
 
+// Paints the lines the core laid out; a line's texture is stretched to the
+// width the core measured, so that what is drawn covers what the game placed.
 void draw_text_cmd(raster_target *t, const draw_list &list, const draw_cmd &c) {
-    std::string_view text = list.text_of(c);
-    text_layout_lines(text, c.wrap_width, t->lines);
-    double line_h = raster_line_height();
-    double sep = (c.line_separation > 0 ? c.line_separation : line_h) * c.yscale;
-    double block_h = static_cast<double>(t->lines.size() - 1) * sep + line_h * c.yscale;
-    double top = c.y;
-    if (c.v == valign::middle) top = c.y - block_h / 2;
-    else if (c.v == valign::bottom) top = c.y - block_h;
-    int px = std::max(1, static_cast<int>(std::lround(text_base_size * c.yscale * t->scale)));
-    for (size_t i = 0; i < t->lines.size(); ++i) {
-        std::string_view line = t->lines[i];
-        if (line.empty()) continue;
-        auto *ct = text_texture(t, line, px, c.colour);
+    int px = std::max(1, static_cast<int>(std::lround(c.size * t->scale)));
+    for (uint32_t i = c.line_first; i < c.line_first + c.line_count && i < list.lines.size(); ++i) {
+        const draw_line &line = list.lines[i];
+        std::string_view text = list.text_of(line);
+        if (text.empty()) continue;
+        auto *ct = text_texture(t, text, px, c.colour);
         if (!ct || !ct->tex) continue;
-        double w = raster_text_width(line) * c.xscale;
-        double left = c.x;
-        if (c.h == halign::center) left = c.x - w / 2;
-        else if (c.h == halign::right) left = c.x - w;
-        double y = top + static_cast<double>(i) * sep;
-        SDL_FRect dst{static_cast<float>(left), static_cast<float>(y),
-                      static_cast<float>(ct->w / t->scale * (c.xscale / c.yscale)),
+        SDL_FRect dst{static_cast<float>(line.x), static_cast<float>(line.y), static_cast<float>(line.width),
                       static_cast<float>(ct->h / t->scale)};
         SDL_SetTextureAlphaMod(ct->tex, c.colour.a);
         SDL_RenderCopyF(t->renderer, ct->tex, nullptr, &dst);
@@ -207,41 +193,35 @@ void draw_text_cmd(raster_target *t, const draw_list &list, const draw_cmd &c) {
 }  // namespace
 
 bool raster_fonts_open() {
-    if (measure_font) return true;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         std::fprintf(stderr, "tolva: TTF_Init: %s\n", TTF_GetError());
         return false;
     }
-    measure_font = TTF_OpenFont(assets_font_file().c_str(), text_base_size);
-    if (!measure_font) {
+    TTF_Font *f = TTF_OpenFont(assets_font_file().c_str(), static_cast<int>(font_base_size));
+    if (!f) {
         std::fprintf(stderr, "tolva: cannot open %s: %s\n", assets_font_file().c_str(), TTF_GetError());
         return false;
     }
-    text_metrics_set(text_metrics{raster_text_width, raster_line_height});
+    TTF_CloseFont(f);
     return true;
 }
 
 void raster_fonts_close() {
-    if (measure_font) TTF_CloseFont(measure_font);
-    measure_font = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
 }
 
-double raster_text_width(std::string_view text) {
-    if (!measure_font || text.empty()) return 0;
-    thread_local std::string s;
-    s.assign(text);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(measure_font, s.c_str(), &w, &h) != 0) return 0;
-    return w;
+TTF_Font *raster_font_open() {
+    TTF_Font *f = TTF_OpenFont(assets_font_file().c_str(), static_cast<int>(font_base_size));
+    // Unhinted outlines: glyphs land where the core's unhinted advances put them.
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_NONE);
+    return f;
 }
-
-double raster_line_height() { return measure_font ? TTF_FontLineSkip(measure_font) : 40.0; }
 
 raster_target *raster_target_for_renderer(void *sdl_renderer, double pixel_scale) {
     auto *t = new raster_target;
     t->renderer = static_cast<SDL_Renderer *>(sdl_renderer);
     t->scale = pixel_scale;
-    t->font = TTF_OpenFont(assets_font_file().c_str(), text_base_size);
+    t->font = raster_font_open();
     return t;
 }
 

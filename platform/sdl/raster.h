@@ -9,15 +9,10 @@
 
 #include "platform/draw.h"
 
-// The typeface's size at text scale 1, in design units.
-constexpr int text_base_size = 32;
-
-// Loads the typeface for measuring (always at scale 1, whatever the window).
-// Returns false when the typeface cannot be loaded.
+// Starts the typeface library for painting text; false when the typeface
+// cannot be loaded. Text is measured and laid out in the core, never here.
 bool raster_fonts_open();
 void raster_fonts_close();
-double raster_text_width(std::string_view text);
-double raster_line_height();
 
 // An offscreen software surface of exactly 480 x 854 for screenshots.
 bool raster_offscreen_open();
