@@ -39,6 +39,7 @@ struct draw_cmd {
     // stretched across by xscale / yscale.
     uint32_t line_first = 0, line_count = 0;
     double size = 0;  // text: the typeface's size in design units
+    bool operator==(const draw_cmd &) const = default;
 };
 
 // One laid-out line of a text command: a binding paints it from (x, y), the
@@ -47,8 +48,12 @@ struct draw_cmd {
 struct draw_line {
     double x = 0, y = 0, baseline = 0, width = 0;
     uint32_t text_offset = 0, text_length = 0;  // into draw_list::text
+    bool operator==(const draw_line &) const = default;
 };
 
+// Two lists are equal when they draw the same frame; comparing allocates
+// nothing, and copying into a list of the same capacity does not either, so a
+// binding can keep the frame on screen and skip one that did not change.
 struct draw_list {
     std::vector<draw_cmd> cmds;
     std::vector<draw_line> lines;
@@ -64,4 +69,5 @@ struct draw_list {
         lines.clear();
         text.clear();
     }
+    bool operator==(const draw_list &) const = default;
 };
