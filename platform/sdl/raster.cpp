@@ -133,10 +133,11 @@ SDL_Texture *image_texture(raster_target *t, int image, int frame) {
     return tex;
 }
 
-raster_target::cached_text *text_texture(raster_target *t, std::string_view line, int px, rgba colour) {
+// size100: the text's size in device pixels, in hundredths.
+raster_target::cached_text *text_texture(raster_target *t, std::string_view line, int size100, rgba colour) {
     t->key.assign(line);
     t->key += '\x1f';
-    t->key += std::to_string(px);
+    t->key += std::to_string(size100);
     t->key += '\x1f';
     t->key += static_cast<char>(colour.r);
     t->key += static_cast<char>(colour.g);
@@ -160,7 +161,10 @@ raster_target::cached_text *text_texture(raster_target *t, std::string_view line
     raster_target::cached_text c;
     c.used = t->draws;
     if (!line.empty() && t->font) {
-        TTF_SetFontSize(t->font, px);
+        // The typeface at its exact size, fractions included: the point size at a scaled resolution.
+        // (one point at 72 dots per inch is one pixel).
+        const auto dpi = static_cast<unsigned>(std::lround(72.0 * size100 / 100.0));
+        TTF_SetFontSizeDPI(t->font, 1, dpi, dpi);
         std::string s(line);
         SDL_Surface *surf = TTF_RenderUTF8_Blended(t->font, s.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
         if (surf) {
@@ -173,17 +177,23 @@ raster_target::cached_text *text_texture(raster_target *t, std::string_view line
     return &t->texts.emplace(t->key, c).first->second;
 }
 
-// Paints the lines the core laid out; a line's texture is stretched to the
-// width the core measured, so that what is drawn covers what the game placed.
+// Paints the lines the core laid out. A line's texture is copied at its own
+// size (stretching it by a pixel or two would resample the glyphs) and placed
+// in the box the core measured by the text's alignment, so that a centred
+// line stays centred where the game put it.
 void draw_text_cmd(raster_target *t, const draw_list &list, const draw_cmd &c) {
-    int px = std::max(1, static_cast<int>(std::lround(c.size * t->scale)));
+    const int size100 = std::max(100, static_cast<int>(std::lround(c.size * t->scale * 100)));
     for (uint32_t i = c.line_first; i < c.line_first + c.line_count && i < list.lines.size(); ++i) {
         const draw_line &line = list.lines[i];
         std::string_view text = list.text_of(line);
         if (text.empty()) continue;
-        auto *ct = text_texture(t, text, px, c.colour);
+        auto *ct = text_texture(t, text, size100, c.colour);
         if (!ct || !ct->tex) continue;
-        SDL_FRect dst{static_cast<float>(line.x), static_cast<float>(line.y), static_cast<float>(line.width),
+        const double w = ct->w / t->scale * (c.xscale / c.yscale);
+        double left = line.x;
+        if (c.h == halign::center) left += (line.width - w) / 2;
+        else if (c.h == halign::right) left += line.width - w;
+        SDL_FRect dst{static_cast<float>(left), static_cast<float>(line.y), static_cast<float>(w),
                       static_cast<float>(ct->h / t->scale)};
         SDL_SetTextureAlphaMod(ct->tex, c.colour.a);
         SDL_RenderCopyF(t->renderer, ct->tex, nullptr, &dst);
