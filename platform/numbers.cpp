@@ -47,7 +47,7 @@ std::string number_shortest(double v) {
     const int n = static_cast<int>(mant.size());
 
     std::string scientific = mant.substr(0, 1);
-    if (n > 1) scientific += "." + mant.substr(1);
+    if (n > 1) scientific.append(".").append(mant, 1);
     char ebuf[16];
     std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
     scientific += ebuf;
@@ -59,9 +59,10 @@ std::string number_shortest(double v) {
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(v));
         fixed = whole;
     } else if (exp >= 0) {
-        fixed = mant.substr(0, static_cast<size_t>(exp + 1)) + "." + mant.substr(static_cast<size_t>(exp + 1));
+        const auto whole_digits = static_cast<size_t>(exp + 1);
+        fixed.append(mant, 0, whole_digits).append(".").append(mant, whole_digits);
     } else {
-        fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + mant;
+        fixed.append("0.").append(static_cast<size_t>(-exp - 1), '0').append(mant);
     }
     out += fixed.size() <= scientific.size() ? fixed : scientific;
     return out;
