@@ -5,11 +5,12 @@
 PACKAGES := cmake g++ make pkg-config python3 \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	fonts-quicksand libsimpleini-dev libstb-dev libfast-float-dev python3-fonttools \
-	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten
+	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten \
+	desktop-file-utils appstream
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test wasm-core fuzz fuzz-build fuzz-run fuzz-check bench soak screenshots contact-sheet clean
+.PHONY: run test deps build build-test wasm-core install fuzz fuzz-build fuzz-run fuzz-check bench soak screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -26,6 +27,12 @@ build: deps
 
 run: build
 	./build/tolva
+
+# The game, its data, a desktop entry, icons and AppStream metadata under PREFIX
+# (DESTDIR for a staged install, as packagers use it).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 build-test: deps
 	cmake --preset asan

@@ -4,3 +4,7 @@ if(TARGET soundgen)
   target_compile_definitions(tolva_tests PRIVATE SOUNDGEN_BINARY="$<TARGET_FILE:soundgen>")
   add_dependencies(tolva_tests tolva_sounds)
 endif()
+
+# The game installed into a fresh prefix plays from its own data.
+add_test(NAME Install.TheInstalledGameIsADesktopGameThatPlaysFromItsOwnData
+  COMMAND sh "${CMAKE_SOURCE_DIR}/tests/install_test.sh" "${CMAKE_BINARY_DIR}" "$<TARGET_FILE:tolva>")

@@ -7,6 +7,7 @@
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
+#include "platform/sdl/data_dir.h"
 #include "platform/sdl/desktop.h"
 #include "shell/game.h"
 #include "shell/save_store.h"
@@ -58,6 +59,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tolva: no folder for the saves; pass --save-dir DIR\n");
         return 1;
     }
+    // An installed game reads its own copy of the data; a build reads its tree.
+    if (std::string installed = data_dir_installed(); !installed.empty()) assets_paths_set({installed, installed});
     if (!game_start(save_dir, seed, simulate)) return 1;
 
     if (headless) {
