@@ -26,6 +26,10 @@ struct runtime_state {
     std::vector<image_info> images;
     std::unordered_map<std::string, int, name_hash, std::equal_to<>> image_index;
 
+    // False from a frame's start until its alarms are counted: an alarm set
+    // meanwhile (by the scene's creation or a notification) must not lose that frame.
+    bool alarms_counted = true;
+
     std::vector<pointer_event> pointer_events;
     std::vector<int> notifications;
     std::vector<int> keys;
@@ -242,7 +246,9 @@ int entity_count() { return rt().live_count; }
 
 void alarm_set(entity &e, int index, double seconds) {
     if (index < 0 || index >= alarm_count) return;
-    e.alarm[index] = std::max(1, static_cast<int>(std::lround(seconds * frames_per_second)));
+    int frames = std::max(1, static_cast<int>(std::lround(seconds * frames_per_second)));
+    // Set before this frame's count, it would otherwise be counted down in the frame that set it.
+    e.alarm[index] = rt().alarms_counted ? frames : frames + 1;
 }
 
 int image_register(const image_info &info) {
@@ -323,6 +329,7 @@ void frame_run() {
     auto &s = rt();
     ++s.frame;
     s.list.clear();
+    s.alarms_counted = false;
 
     if (!s.scene_started) {
         s.scene_started = true;
@@ -355,6 +362,7 @@ void frame_run() {
                     due.emplace_back(&e, a);
                 }
         }
+        s.alarms_counted = true;
         for (auto [e, a] : due)
             if (e->alive) call(kind_get(e->kind).alarm[a], *e);
     }

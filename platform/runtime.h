@@ -95,7 +95,9 @@ void entity_each(const std::function<void(entity &)> &fn);
 std::vector<entity *> entities_live();
 int entity_count();
 
-// Alarms are set in seconds and counted in frames at the fixed frame rate.
+// Alarms are set in seconds and counted in frames at the fixed frame rate: one
+// of n frames fires in the n-th frame after the frame that set it (set between
+// frames, the next frame is the first), never counting the frame that set it.
 void alarm_set(entity &e, int index, double seconds);
 
 // --- images ---

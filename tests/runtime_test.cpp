@@ -184,6 +184,20 @@ TEST_F(Runtime, AnAlarmSetByAnotherAlarmWaitsItsFullTime) {
                                                "second at " + std::to_string(start + 120)}));
 }
 
+TEST_F(Runtime, AnAlarmSetByTheScenesCreationWaitsItsFullTime) {
+    // The scene is created at the start of the first frame, before that frame's
+    // alarms are counted: the frame that set the alarm must not count.
+    scene_set([] {
+        handle h = entity_create(probe, 0, 0);
+        entity_get(h)->buttonfunction = "a";
+        alarm_set(*entity_get(h), 0, 1);
+    });
+    for (int i = 0; i < 60; ++i) frame_run();
+    EXPECT_TRUE(trace.empty());
+    frame_run();
+    EXPECT_EQ(trace, std::vector<std::string>{"alarm a at 61"});
+}
+
 TEST_F(Runtime, PointerInTheLetterboxBarsHitsNothing) {
     // An entity reaching past the surface's edges.
     make("edge", 0, 0);

@@ -36,10 +36,14 @@ TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
     EXPECT_EQ(disk_number(quiz_save_file, "QuizSave", "169CompanyHintBought", -1), 0);
     EXPECT_EQ(disk_string(quiz_save_file, "0LettersHint"), "");
 
-    // Created before the first frame, gone on frame 480: eight seconds.
-    frames(478);
-    EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
-    frames(1);
+    // Two alarms of four seconds: the splash shows for 480 frames, the first one
+    // included, and is gone from the next on.
+    int shown = 1;
+    for (int f = 2; f <= 600; ++f) {
+        frames(1);
+        shown += draws_of("splashscreen");
+    }
+    EXPECT_EQ(shown, 8 * 60);
     EXPECT_TRUE(of_kind(kind_splashscreen).empty());
 }
 
