@@ -31,6 +31,8 @@ struct runtime_state {
     bool alarms_counted = true;
 
     std::vector<pointer_event> pointer_events;
+    // Ids of the entities built by the hooks of the last press: [first, end).
+    int64_t press_built_first = 0, press_built_end = 0;
     std::vector<int> notifications;
     std::vector<int> keys;
     bool held = false;
@@ -125,12 +127,14 @@ void deliver(const pointer_event &ev) {
         std::vector<int64_t> ids;
         ids.reserve(s.under.size());
         for (entity *e : s.under) ids.push_back(e->id);
+        s.press_built_first = s.next_id;
         for (int64_t id : ids)
             if (entity *e = find_entity(id)) call(kind_get(e->kind).pressed, *e);
         for (size_t i = 0; i < s.store.size(); ++i) {
             entity &e = *s.store[i];
             if (e.alive) call(kind_get(e.kind).pressed_anywhere, e);
         }
+        s.press_built_end = s.next_id;
         break;
     }
     case pointer_action::release: {
@@ -138,11 +142,13 @@ void deliver(const pointer_event &ev) {
         update_hover();
         // The release goes to every entity that was under the pointer when it
         // came, wherever the press began; entities built by a handler during
-        // this release do not receive it.
+        // this release, or by the press it ends, do not receive it.
         collect_under(ev.x, ev.y, s.under);
         std::vector<int64_t> ids;
         ids.reserve(s.under.size());
-        for (entity *e : s.under) ids.push_back(e->id);
+        for (entity *e : s.under)
+            if (e->id < s.press_built_first || e->id >= s.press_built_end) ids.push_back(e->id);
+        s.press_built_first = s.press_built_end = 0;
         for (int64_t id : ids) {
             entity *e = find_entity(id);
             if (e && e->alive) call(kind_get(e->kind).released, *e);

@@ -140,6 +140,25 @@ TEST_F(Runtime, EntitiesBuiltByAReleaseDoNotReceiveIt) {
     EXPECT_EQ(trace, (std::vector<std::string>{"pressed new", "released new"}));
 }
 
+TEST_F(Runtime, EntitiesBuiltByAPressDoNotReceiveItsRelease) {
+    // A page left on the press (the credits) builds the next page's entity
+    // under the pointer; the release of that press is not a tap on it.
+    kind_hooks k;
+    k.name = "press builder";
+    k.pressed_anywhere = [](entity &self) {
+        if (self.buttonfunction == "built") return;
+        self.buttonfunction = "built";
+        handle h = entity_create(probe, 100, 100);
+        entity_get(h)->image = image_find("square");
+        entity_get(h)->buttonfunction = "new";
+    };
+    entity_create(kind_register(k), 0, 0);
+    tap(100, 100);
+    EXPECT_EQ(trace, std::vector<std::string>{});
+    tap(100, 100);
+    EXPECT_EQ(trace, (std::vector<std::string>{"pressed new", "released new"}));
+}
+
 TEST_F(Runtime, StaleHandlesFindNothingEvenAfterNewEntities) {
     handle a = make("a", 0, 0);
     entity_remove(a);

@@ -200,7 +200,7 @@ TEST_F(Spine, AHandlerRemovingItsOwnButtonStillClicks) {
     EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"14", "1"}));
 }
 
-TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuTakesTheRelease) {
+TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuWaitsForTheNextTap) {
     start();
     tap_button("credits");
     EXPECT_EQ(g().gamepage, "credits");
@@ -214,8 +214,13 @@ TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuTakesTheRelease) {
     run("release 20 840");
     frames(1);
     EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
-    // A tap where the start button stands goes on to act as a tap on it.
+    // A tap where the start button stands only leaves the credits: the button
+    // built by its press neither acts on its release nor clicks.
     tap_button("credits");
+    size_t mark = log_mark();
+    tap(240, 400);
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_TRUE(sounds_since(mark).empty());
     tap(240, 400);
     EXPECT_EQ(g().gamepage, "selectlevels");
 }
