@@ -149,6 +149,9 @@ void deliver(const pointer_event &ev) {
         for (entity *e : s.under)
             if (e->id < s.press_built_first || e->id >= s.press_built_end) ids.push_back(e->id);
         s.press_built_first = s.press_built_end = 0;
+        // Every one of them hears the release coming before any receives it.
+        for (int64_t id : ids)
+            if (entity *e = find_entity(id)) call(kind_get(e->kind).releasing, *e);
         for (int64_t id : ids) {
             entity *e = find_entity(id);
             if (e && e->alive) call(kind_get(e->kind).released, *e);

@@ -49,6 +49,7 @@ struct entity {
     std::string buttontype;
     std::string buttonfunction;
     int sound = -1;          // click sound chosen at the last release, -1 none
+    bool live_at_release = false;  // the page guard held as the coming release found it
     // Splash screen fields.
     double alphachange = 0;
     double alphadir = 0;
@@ -65,6 +66,8 @@ struct kind_hooks {
     entity_hook alarm[alarm_count] = {nullptr, nullptr, nullptr, nullptr};
     entity_hook pressed = nullptr;               // pressed on the entity
     entity_hook left = nullptr;                  // pointer left the entity
+    entity_hook releasing = nullptr;             // a release is coming: every entity under the pointer
+                                                 // hears this before any of them is released over
     entity_hook released = nullptr;              // released over the entity
     entity_hook pressed_anywhere = nullptr;      // any press, wherever it falls
     void (*notification)(entity &self, int type) = nullptr;  // asynchronous service event

@@ -92,6 +92,22 @@ TEST_F(Runtime, ReleaseReachesEveryEntityUnderThePointerTopMostFirst) {
     EXPECT_EQ(trace, (std::vector<std::string>{"pressed high", "pressed low", "released high", "released low"}));
 }
 
+TEST_F(Runtime, EveryEntityUnderThePointerHearsTheReleaseComingBeforeAnyIsReleased) {
+    kind_hooks k = kind_get(probe);
+    k.name = "judged";
+    k.releasing = [](entity &e) { trace.push_back("releasing " + tag(e)); };
+    kind_id judged = kind_register(k);
+    for (auto [name, depth] : {std::pair{"low", 0.0}, std::pair{"high", -3.0}}) {
+        handle h = entity_create(judged, 100, 100);
+        entity_get(h)->image = image_find("square");
+        entity_get(h)->depth = depth;
+        entity_get(h)->buttonfunction = name;
+    }
+    tap(100, 100);
+    EXPECT_EQ(trace, (std::vector<std::string>{"pressed high", "pressed low", "releasing high", "releasing low",
+                                               "released high", "released low"}));
+}
+
 TEST_F(Runtime, PressSlideReleaseLeavesTheFirstAndReleasesOnTheSecond) {
     make("a", 100, 100);
     make("b", 300, 100);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "game_fixture.h"
 #include "quiz/hints.h"
@@ -216,6 +217,104 @@ TEST_F(Shop, HiddenCharacterReportsTheFindAndOpensItsQuiz) {
     mark = log_mark();
     tap_button("quiz156");
     EXPECT_EQ(log_since(mark, "achievement_post"), std::vector<std::string>{"achievement_post:Secret_7:100"});
+}
+
+// Where two buttons' hit areas overlap: the middle of the overlap, or nothing.
+std::optional<std::pair<double, double>> overlap_point(const entity &a, const entity &b) {
+    box p = entity_bbox(a), q = entity_bbox(b);
+    double left = std::max(p.left, q.left), right = std::min(p.right, q.right);
+    double top = std::max(p.top, q.top), bottom = std::min(p.bottom, q.bottom);
+    if (left >= right || top >= bottom) return std::nullopt;
+    return std::make_pair((left + right) / 2, (top + bottom) / 2);
+}
+
+// What a player can tell of the state of play after a tap.
+std::string play_summary(Shop &t) {
+    std::ostringstream o;
+    const game_state &g = t.g();
+    o << g.gamepage << " quiz " << g.quiznumber << " guess '" << g.playerguess << "' letters '" << g.lettershintbought
+      << "' coins " << g.monies << " windows " << t.of_kind(kind_window).size() << " posts "
+      << t.log_since(0, "achievement_post").size() << " buttons";
+    std::vector<std::string> functions;
+    for (entity *e : t.of_kind(kind_button)) functions.push_back(e->buttonfunction);
+    std::sort(functions.begin(), functions.end());
+    for (const std::string &f : functions) o << ' ' << f;
+    return o.str();
+}
+
+// A window button lying over a page button: one tap acts on the window button
+// alone, exactly as a tap on a part of it that covers nothing would.
+TEST_F(Shop, ATapOnAWindowButtonOverAPageButtonActsOnce) {
+    // The letters item covers the hidden character of some hosts.
+    int host = -1;
+    run("service os ios");
+    start();
+    for (int q = 0; q < 150 && host < 0; ++q) {
+        if (!hidden_quiz_find(q)) continue;
+        run("open-quiz " + std::to_string(q));
+        tap_button("buyquizhints");
+        entity *character = nullptr;
+        for (entity *e : of_kind(kind_button))
+            if (e->buttontype == "hiddenquiz") character = e;
+        if (character && overlap_point(*button("hint2"), *character)) host = q;
+    }
+    ASSERT_GE(host, 0);
+    const std::string host_quiz = "quiz" + std::to_string(hidden_quiz_find(host)->hidden_quiz);
+
+    struct overlap_case {
+        const char *name;
+        std::vector<std::string> lines;  // from a live main menu to the window
+        const char *top, *beneath;
+    };
+    const overlap_case cases[] = {
+        {"letters over the hidden character", {"open-quiz " + std::to_string(host), "tap-button buyquizhints"},
+         "hint2", host_quiz.c_str()},
+        {"coin shop's close over the next arrow",
+         {"open-quiz 20", "tap-button keyboard0", "tap-button keyboard1", "tap-button buyquizhints",
+          "tap-button iapshop"},
+         "closeiapwindow", "nextquiz"},
+        {"hint shop's close over the hint-shop button",
+         {"open-quiz 20", "tap-button keyboard0", "tap-button buyquizhints"}, "closehintshopwindow", "buyquizhints"},
+    };
+    for (const overlap_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The tap where the two overlap.
+        new_player();
+        run("service os ios");
+        start();
+        for (const std::string &line : c.lines) run(line);
+        ASSERT_TRUE(button(c.top) && button(c.beneath));
+        ASSERT_LT(button(c.top)->depth, button(c.beneath)->depth);
+        auto at = overlap_point(*button(c.top), *button(c.beneath));
+        ASSERT_TRUE(at);
+        size_t mark = log_mark();
+        tap(at->first, at->second);
+        const std::string overlapped = play_summary(*this);
+        // Both buttons still click, the covered one doing nothing else.
+        EXPECT_EQ(sounds_since(mark).size(), 2u);
+        EXPECT_EQ(g().gamepage, "quizpage");
+
+        // The same window button tapped where it covers nothing.
+        new_player();
+        run("service os ios");
+        start();
+        for (const std::string &line : c.lines) run(line);
+        entity *top = button(c.top);
+        std::optional<std::pair<double, double>> clear;
+        box b = entity_bbox(*top);
+        for (double y = b.top + 1; y < b.bottom && !clear; y += 2)
+            for (double x = b.left + 1; x < b.right && !clear; x += 2) {
+                bool covers = false;
+                for (entity *e : of_kind(kind_button)) {
+                    box q = entity_bbox(*e);
+                    covers = covers || (e != top && x >= q.left && x < q.right && y >= q.top && y < q.bottom);
+                }
+                if (!covers) clear = std::make_pair(x, y);
+            }
+        ASSERT_TRUE(clear);
+        tap(clear->first, clear->second);
+        EXPECT_EQ(overlapped, play_summary(*this));
+    }
 }
 
 TEST_F(Shop, VideosThroughEachNetwork) {
