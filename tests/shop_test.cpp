@@ -96,12 +96,14 @@ TEST_F(Shop, LettersHintRevealsAFifthAndKeepsTypedLetters) {
     ASSERT_EQ(hint.size(), title.size());
     long revealed = 0;
     for (size_t i = 0; i < hint.size(); ++i) {
-        if (hint[i] == '_') continue;
+        // Typed letters stay where nothing is revealed, right or wrong.
+        if (hint[i] == '_') {
+            EXPECT_EQ(g().playerguess[i], typed[i]);
+            continue;
+        }
         EXPECT_EQ(hint[i], title[i]);
         revealed += letter_check(static_cast<unsigned char>(title[i]));
-        // Typed letters stay, right or wrong.
-        if (typed[i] != '_') EXPECT_EQ(g().playerguess[i], typed[i]);
-        else EXPECT_EQ(g().playerguess[i], hint[i]);
+        EXPECT_EQ(g().playerguess[i], hint[i]);
     }
     EXPECT_EQ(revealed, std::lround(0.2 * static_cast<double>(title.size())));
     EXPECT_EQ(disk_string(quiz_save_file, "7LettersHint"), hint);
@@ -109,6 +111,97 @@ TEST_F(Shop, LettersHintRevealsAFifthAndKeepsTypedLetters) {
     tap_button("nextquiz");
     tap_button("previousquiz");
     EXPECT_EQ(g().playerguess, hint);
+}
+
+// A letter other than the title's at each letter place of the quiz loaded.
+std::string wrong_letters(const std::string &title) {
+    std::string out;
+    for (char c : title)
+        if (letter_check(static_cast<unsigned char>(c))) out += (c | 0x20) == 'q' ? 'w' : 'q';
+    return out;
+}
+
+TEST_F(Shop, RevealedLettersTakeTheirPlacesOverWrongOnes) {
+    // Nine wrong letters fill the guess; the letters hint then shows the right
+    // ones in their places, and the rest can be erased and typed right.
+    int n = quiz_with_letters(9, 9);
+    ASSERT_GE(n, 0);
+    open_quiz(n);
+    const std::string title = g().quizname;
+    type(wrong_letters(title));
+    tap_button("buyquizhints");
+    tap_button("hint2");
+    const std::string hint = g().lettershintbought;
+    ASSERT_NE(hint, quiz_name_mask(title));
+    for (size_t i = 0; i < title.size(); ++i)
+        if (hint[i] != '_') { EXPECT_EQ(g().playerguess[i], title[i]) << i; }
+    for (int k = 0; k < 9; ++k) tap_button("keyboard26");
+    EXPECT_EQ(g().playerguess, hint);
+    std::string missing;
+    for (size_t i = 0; i < title.size(); ++i)
+        if (g().playerguess[i] == '_') missing += title[i];
+    type(missing);
+    EXPECT_EQ(g().quizsolved, 1);
+}
+
+// The letters hint filling the last blanks: the guess is judged at once.
+TEST_F(Shop, AGuessTheLettersCompleteIsJudgedAtOnce) {
+    const struct {
+        const char *name;
+        bool right;  // the letters typed before are the title's
+    } cases[] = {{"right", true}, {"wrong", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A title whose last letter place the hint reveals, its other places typed.
+        bool found = false;
+        for (int q = 0; q < 150 && !found; ++q) {
+            new_player();
+            open_quiz(q);
+            const std::string title = g().quizname;
+            std::string letters;
+            for (char t : title)
+                if (letter_check(static_cast<unsigned char>(t))) letters += t;
+            letters.pop_back();
+            type(c.right ? letters : wrong_letters(letters));
+            tap_button("buyquizhints");
+            size_t mark = log_mark();
+            tap_button("hint2");
+            if (g().playerguess.find('_') != std::string::npos) continue;
+            found = true;
+            auto sounds = sounds_since(mark);
+            EXPECT_EQ(g().quizsolved, c.right ? 1 : 0);
+            EXPECT_EQ(g().monies, c.right ? 95 : 85);
+            EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), c.right ? 95 : 85);
+            EXPECT_EQ(quiz_record(q, "QuizSolved"), c.right ? 1 : 0);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "correct_guess"), c.right ? 1 : 0);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "wrong_guess"), c.right ? 0 : 1);
+            EXPECT_EQ(of_kind(kind_confetti).size(), c.right ? 1u : 0u);
+            // What the page shows from the next frame: the solved title in white, or a red guess.
+            frames(1);
+            for (const draw_cmd &d : frame_draw_list().cmds)
+                if (d.kind == draw_kind::text) { EXPECT_EQ(d.colour, c.right ? rgba_white : rgba_red); }
+            if (c.right) { EXPECT_EQ(draws_of("dash"), 0); }
+            // One more key changes nothing further.
+            type("z");
+            EXPECT_EQ(g().monies, c.right ? 95 : 85);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(Shop, TheLettersItemTakesNothingOnASolvedQuiz) {
+    open_quiz(20);
+    type_title();
+    ASSERT_EQ(g().monies, 110);
+    tap_button("buyquizhints");
+    size_t mark = log_mark();
+    tap_button("hint2");
+    EXPECT_EQ(g().monies, 110);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 110);
+    EXPECT_EQ(g().lettershintbought, "");
+    EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint"), "");
+    EXPECT_EQ(g().gamepage, "buyhintwindow");
+    EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"7"});
 }
 
 TEST_F(Shop, LettersDrawIsUniformOverTheRealRange) {
