@@ -332,6 +332,8 @@ bool pointer_over(const entity &e) {
 
 void key_queue(int key) { rt().keys.push_back(key); }
 
+bool key_repeats(int key) { return key == key_backspace; }
+
 void notification_queue(int type) { rt().notifications.push_back(type); }
 
 void frame_run() {

@@ -138,6 +138,9 @@ constexpr int key_backspace = 8;
 constexpr int key_escape = 27;
 // Queued by the binding; delivered in the next frame, after the pointer events.
 void key_queue(int key);
+// Whether a key held down acts again at the system's key-repeat rate: only
+// Backspace, which erases letter after letter; every other key acts once.
+bool key_repeats(int key);
 
 // --- asynchronous notifications (ad networks), delivered between frames ---
 void notification_queue(int type);

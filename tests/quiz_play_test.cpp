@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game_fixture.h"
+#include "platform/sdl/desktop.h"
 #include "quiz/catalogue.h"
 #include "quiz/quiz_page.h"
 #include "ui/button.h"
@@ -368,6 +369,30 @@ TEST_F(QuizPlay, PhysicalLettersTypeOnlyWhereTappingWould) {
     tap_button("buyquizhints");
     run(std::string("key ") + first);
     EXPECT_EQ(g().playerguess, quiz_name_mask(g().quizname));
+}
+
+// Keys held on the desktop's keyboard: the system repeats them while held.
+TEST_F(QuizPlay, AHeldBackspaceErasesAtEachRepeatOtherKeysActOnce) {
+    open_quiz(0);
+    const std::string blank = g().playerguess;
+    auto hold = [&](int keycode, int repeats) {
+        desktop_key_down(keycode, false);
+        frames(1);
+        for (int i = 0; i < repeats; ++i) {
+            desktop_key_down(keycode, true);
+            frames(1);
+        }
+    };
+    hold('q', 3);  // a held letter types once
+    EXPECT_EQ(std::count(g().playerguess.begin(), g().playerguess.end(), 'q'), 1);
+    type("ww");
+    size_t mark = log_mark();
+    hold('\b', 2);  // Backspace: once on the press, then at each repeat
+    EXPECT_EQ(g().playerguess, blank);
+    EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"10", "10", "10"}));
+    tap_button("buyquizhints");
+    hold(27, 3);  // a held Escape closes the shop and does not go on to leave the quiz
+    EXPECT_EQ(g().gamepage, "quizpage");
 }
 
 }  // namespace
