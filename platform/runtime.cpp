@@ -42,6 +42,7 @@ struct runtime_state {
     draw_list list;
 
     void (*overlay)() = nullptr;
+    bool (*overlay_covers)(double x, double y) = nullptr;
     text_metrics metrics;
     audio_backend audio;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
@@ -57,6 +58,11 @@ struct runtime_state {
 runtime_state &rt() {
     static runtime_state s;
     return s;
+}
+
+// A point the pointer can reach the game at: on the surface, not under the overlay.
+bool point_reaches_game(double x, double y) {
+    return point_on_surface(x, y) && !(rt().overlay_covers && rt().overlay_covers(x, y));
 }
 
 entity *find_entity(int64_t id) {
@@ -80,7 +86,7 @@ void compact() {
 // equal depths the later-created one (which draws on top).
 void collect_under(double x, double y, std::vector<entity *> &out) {
     out.clear();
-    if (!point_on_surface(x, y)) return;
+    if (!point_reaches_game(x, y)) return;
     for (auto &e : rt().store) {
         if (!e->alive || e->image < 0) continue;
         box b = entity_bbox(*e);
@@ -130,10 +136,11 @@ void deliver(const pointer_event &ev) {
         s.press_built_first = s.next_id;
         for (int64_t id : ids)
             if (entity *e = find_entity(id)) call(kind_get(e->kind).pressed, *e);
-        for (size_t i = 0; i < s.store.size(); ++i) {
-            entity &e = *s.store[i];
-            if (e.alive) call(kind_get(e.kind).pressed_anywhere, e);
-        }
+        if (point_reaches_game(ev.x, ev.y))
+            for (size_t i = 0; i < s.store.size(); ++i) {
+                entity &e = *s.store[i];
+                if (e.alive) call(kind_get(e.kind).pressed_anywhere, e);
+            }
         s.press_built_end = s.next_id;
         break;
     }
@@ -194,10 +201,12 @@ void runtime_reset() {
     auto metrics = s.metrics;
     auto audio = s.audio;
     auto overlay = s.overlay;
+    auto overlay_covers = s.overlay_covers;
     s = runtime_state{};
     s.metrics = metrics;
     s.audio = audio;
     s.overlay = overlay;
+    s.overlay_covers = overlay_covers;
 }
 
 handle entity_create(kind_id kind, double x, double y) {
@@ -325,7 +334,7 @@ bool point_on_surface(double x, double y) {
 
 bool pointer_over(const entity &e) {
     auto &s = rt();
-    if (!e.alive || e.image < 0 || !point_on_surface(s.px, s.py)) return false;
+    if (!e.alive || e.image < 0 || !point_reaches_game(s.px, s.py)) return false;
     box b = entity_bbox(e);
     return s.px >= b.left && s.px < b.right && s.py >= b.top && s.py < b.bottom;
 }
@@ -427,7 +436,10 @@ void frame_run() {
     compact();
 }
 
-void overlay_set(void (*draw)()) { rt().overlay = draw; }
+void overlay_set(void (*draw)(), bool (*covers)(double x, double y)) {
+    rt().overlay = draw;
+    rt().overlay_covers = covers;
+}
 
 int64_t frame_number() { return rt().frame; }
 

@@ -153,7 +153,8 @@ int64_t frame_number();
 const draw_list &frame_draw_list();
 
 // Drawn after every entity, each frame: what the platform shows over the game.
-void overlay_set(void (*draw)());
+// Where `covers` finds it drawn, the pointer reaches nothing of the game beneath.
+void overlay_set(void (*draw)(), bool (*covers)(double x, double y) = nullptr);
 
 // --- drawing, from draw hooks ---
 void draw_rect(double left, double top, double right, double bottom, rgba colour);

@@ -435,6 +435,85 @@ TEST_F(Shop, VideosThroughEachNetwork) {
     EXPECT_EQ(g().gamepage, "iapshop");
 }
 
+// The notice a desktop shows when no network has a video: where it is drawn, as the frame's draw list has it.
+std::optional<box> notice_drawn() {
+    const auto &cmds = frame_draw_list().cmds;
+    for (size_t i = 1; i < cmds.size(); ++i)
+        if (cmds[i].kind == draw_kind::text && frame_draw_list().text_of(cmds[i]) == "There are no Ads available right now." &&
+            cmds[i - 1].kind == draw_kind::rect && cmds[i - 1].colour.a > 0)
+            return box{cmds[i - 1].x, cmds[i - 1].y, cmds[i - 1].x2, cmds[i - 1].y2};
+    return std::nullopt;
+}
+
+bool boxes_meet(const box &a, const box &b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+TEST_F(Shop, TheNoAdsNoticeCoversNoButtonAndStopsTheTapsOnIt) {
+    // Over the coin shop from the main menu and from the quiz page (every host,
+    // with its hidden character, and a quiz without one), and over the page left
+    // to when the shop is closed while it shows.
+    std::vector<std::vector<std::string>> ways = {{"tap-button iapshop"}};
+    for (int q = 0; q < 150; ++q)
+        if (hidden_quiz_find(q) || q == 0)
+            ways.push_back({"open-quiz " + std::to_string(q), "tap-button buyquizhints", "tap-button iapshop"});
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.front());
+        new_player();
+        start();
+        for (const std::string &line : way) run(line);
+        tap_button("iap0");
+        for (const char *when : {"over the shop", "after the shop"}) {
+            SCOPED_TRACE(when);
+            if (std::string(when) == "after the shop") tap_button("closeiapwindow");
+            frames(1);
+            auto notice = notice_drawn();
+            ASSERT_TRUE(notice);
+            EXPECT_GE(notice->left, 0);
+            EXPECT_LE(notice->right, surface_width);
+            for (entity *e : of_kind(kind_button))
+                EXPECT_FALSE(boxes_meet(*notice, entity_bbox(*e))) << e->buttonfunction;
+        }
+    }
+
+    // The level select, reached while the notice still shows, has buttons under it.
+    new_player();
+    solved_on_disk(0, 44);
+    fresh_process();
+    start();
+    tap_button("iapshop");
+    tap_button("iap0");
+    tap_button("closeiapwindow");
+    tap_button("selectlevels");
+    frames(1);
+    auto notice = notice_drawn();
+    ASSERT_TRUE(notice);
+    entity *covered = nullptr;
+    for (entity *e : of_kind(kind_button))
+        if (e->image == image_find("level_select") && boxes_meet(*notice, entity_bbox(*e))) covered = e;
+    ASSERT_TRUE(covered);
+    box b = entity_bbox(*covered);
+    const double x = (b.left + b.right) / 2;
+    const double on_notice = (std::max(b.top, notice->top) + std::min(b.bottom, notice->bottom)) / 2;
+    const double beside = b.top < notice->top ? b.top + 1 : b.bottom - 1;
+    ASSERT_TRUE(beside < notice->top || beside >= notice->bottom);
+    size_t mark = log_mark();
+    tap(x, on_notice);
+    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_TRUE(sounds_since(mark).empty());
+    EXPECT_EQ(covered->frame, 0);
+    // Beside it the same button takes the tap, and once the notice is gone, also where it was.
+    const std::string level = covered->buttonfunction;
+    tap(x, beside);
+    EXPECT_EQ(g().gamepage, "selectquiz");
+    tap_button("selectlevelsreturn");
+    frames(200);
+    ASSERT_FALSE(notice_drawn());
+    tap(x, on_notice);
+    EXPECT_EQ(g().gamepage, "selectquiz");
+    EXPECT_EQ(g().levelselected, level.back() - '0');
+}
+
 TEST_F(Shop, TheSecretNeverReachesTheLogOrTheState) {
     run("service os android");
     start();
