@@ -96,7 +96,7 @@ const std::vector<page_setup> &pages() {
         {"mainmenu", {"frames 481"}},
         {"selectlevels", {"frames 481", "tap-button selectlevels"}},
         {"selectquiz", {"frames 481", "tap-button selectlevels", "tap-button level0"}},
-        {"quizpage_three_lines", {"frames 481", "open-quiz 146"}},
+        {"quizpage_four_lines", {"frames 481", "open-quiz 146"}},
         {"hintshop", {"frames 481", "open-quiz 146", "tap-button buyquizhints"}},
     };
     return p;

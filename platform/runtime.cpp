@@ -29,7 +29,13 @@ struct runtime_state {
     std::vector<image_info> images;
     std::unordered_map<std::string, int, name_hash, std::equal_to<>> image_index;
 
+    // False from a frame's start until its alarms are counted: an alarm set
+    // meanwhile (by the scene's creation or a notification) must not lose that frame.
+    bool alarms_counted = true;
+
     std::vector<pointer_event> pointer_events;
+    // Ids of the entities built by the hooks of the last press: [first, end).
+    int64_t press_built_first = 0, press_built_end = 0;
     std::vector<int> notifications;
     std::vector<int> keys;
     bool held = false;
@@ -39,6 +45,7 @@ struct runtime_state {
     draw_list list;
 
     void (*overlay)() = nullptr;
+    bool (*overlay_covers)(double x, double y) = nullptr;
     std::vector<std::string_view> line_scratch;  // draw_text's lines, reused
     audio_backend audio;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
@@ -54,6 +61,11 @@ struct runtime_state {
 runtime_state &rt() {
     static runtime_state s;
     return s;
+}
+
+// A point the pointer can reach the game at: on the surface, not under the overlay.
+bool point_reaches_game(double x, double y) {
+    return point_on_surface(x, y) && !(rt().overlay_covers && rt().overlay_covers(x, y));
 }
 
 entity *find_entity(int64_t id) {
@@ -77,7 +89,7 @@ void compact() {
 // equal depths the later-created one (which draws on top).
 void collect_under(double x, double y, std::vector<entity *> &out) {
     out.clear();
-    if (!point_on_surface(x, y)) return;
+    if (!point_reaches_game(x, y)) return;
     for (auto &e : rt().store) {
         if (!e->alive || e->image < 0) continue;
         box b = entity_bbox(*e);
@@ -124,12 +136,15 @@ void deliver(const pointer_event &ev) {
         std::vector<int64_t> ids;
         ids.reserve(s.under.size());
         for (entity *e : s.under) ids.push_back(e->id);
+        s.press_built_first = s.next_id;
         for (int64_t id : ids)
             if (entity *e = find_entity(id)) call(kind_get(e->kind).pressed, *e);
-        for (size_t i = 0; i < s.store.size(); ++i) {
-            entity &e = *s.store[i];
-            if (e.alive) call(kind_get(e.kind).pressed_anywhere, e);
-        }
+        if (point_reaches_game(ev.x, ev.y))
+            for (size_t i = 0; i < s.store.size(); ++i) {
+                entity &e = *s.store[i];
+                if (e.alive) call(kind_get(e.kind).pressed_anywhere, e);
+            }
+        s.press_built_end = s.next_id;
         break;
     }
     case pointer_action::release: {
@@ -137,11 +152,16 @@ void deliver(const pointer_event &ev) {
         update_hover();
         // The release goes to every entity that was under the pointer when it
         // came, wherever the press began; entities built by a handler during
-        // this release do not receive it.
+        // this release, or by the press it ends, do not receive it.
         collect_under(ev.x, ev.y, s.under);
         std::vector<int64_t> ids;
         ids.reserve(s.under.size());
-        for (entity *e : s.under) ids.push_back(e->id);
+        for (entity *e : s.under)
+            if (e->id < s.press_built_first || e->id >= s.press_built_end) ids.push_back(e->id);
+        s.press_built_first = s.press_built_end = 0;
+        // Every one of them hears the release coming before any receives it.
+        for (int64_t id : ids)
+            if (entity *e = find_entity(id)) call(kind_get(e->kind).releasing, *e);
         for (int64_t id : ids) {
             entity *e = find_entity(id);
             if (e && e->alive) call(kind_get(e->kind).released, *e);
@@ -183,9 +203,11 @@ void runtime_reset() {
     auto &s = rt();
     auto audio = s.audio;
     auto overlay = s.overlay;
+    auto overlay_covers = s.overlay_covers;
     s = runtime_state{};
     s.audio = audio;
     s.overlay = overlay;
+    s.overlay_covers = overlay_covers;
 }
 
 handle entity_create(kind_id kind, double x, double y) {
@@ -243,7 +265,9 @@ int entity_count() { return rt().live_count; }
 
 void alarm_set(entity &e, int index, double seconds) {
     if (index < 0 || index >= alarm_count) return;
-    e.alarm[index] = std::max(1, static_cast<int>(std::lround(seconds * frames_per_second)));
+    int frames = std::max(1, static_cast<int>(std::lround(seconds * frames_per_second)));
+    // Set before this frame's count, it would otherwise be counted down in the frame that set it.
+    e.alarm[index] = rt().alarms_counted ? frames : frames + 1;
 }
 
 int image_register(const image_info &info) {
@@ -311,12 +335,14 @@ bool point_on_surface(double x, double y) {
 
 bool pointer_over(const entity &e) {
     auto &s = rt();
-    if (!e.alive || e.image < 0 || !point_on_surface(s.px, s.py)) return false;
+    if (!e.alive || e.image < 0 || !point_reaches_game(s.px, s.py)) return false;
     box b = entity_bbox(e);
     return s.px >= b.left && s.px < b.right && s.py >= b.top && s.py < b.bottom;
 }
 
 void key_queue(int key) { rt().keys.push_back(key); }
+
+bool key_repeats(int key) { return key == key_backspace; }
 
 void notification_queue(int type) { rt().notifications.push_back(type); }
 
@@ -324,6 +350,7 @@ void frame_run() {
     auto &s = rt();
     ++s.frame;
     s.list.clear();
+    s.alarms_counted = false;
 
     if (!s.scene_started) {
         s.scene_started = true;
@@ -356,6 +383,7 @@ void frame_run() {
                     due.emplace_back(&e, a);
                 }
         }
+        s.alarms_counted = true;
         for (auto [e, a] : due)
             if (e->alive) call(kind_get(e->kind).alarm[a], *e);
     }
@@ -409,7 +437,10 @@ void frame_run() {
     compact();
 }
 
-void overlay_set(void (*draw)()) { rt().overlay = draw; }
+void overlay_set(void (*draw)(), bool (*covers)(double x, double y)) {
+    rt().overlay = draw;
+    rt().overlay_covers = covers;
+}
 
 int64_t frame_number() { return rt().frame; }
 

@@ -49,6 +49,7 @@ struct entity {
     std::string buttontype;
     std::string buttonfunction;
     int sound = -1;          // click sound chosen at the last release, -1 none
+    bool live_at_release = false;  // the page guard held as the coming release found it
     // Splash screen fields.
     double alphachange = 0;
     double alphadir = 0;
@@ -65,6 +66,8 @@ struct kind_hooks {
     entity_hook alarm[alarm_count] = {nullptr, nullptr, nullptr, nullptr};
     entity_hook pressed = nullptr;               // pressed on the entity
     entity_hook left = nullptr;                  // pointer left the entity
+    entity_hook releasing = nullptr;             // a release is coming: every entity under the pointer
+                                                 // hears this before any of them is released over
     entity_hook released = nullptr;              // released over the entity
     entity_hook pressed_anywhere = nullptr;      // any press, wherever it falls
     void (*notification)(entity &self, int type) = nullptr;  // asynchronous service event
@@ -95,7 +98,9 @@ void entity_each(const std::function<void(entity &)> &fn);
 std::vector<entity *> entities_live();
 int entity_count();
 
-// Alarms are set in seconds and counted in frames at the fixed frame rate.
+// Alarms are set in seconds and counted in frames at the fixed frame rate: one
+// of n frames fires in the n-th frame after the frame that set it (set between
+// frames, the next frame is the first), never counting the frame that set it.
 void alarm_set(entity &e, int index, double seconds);
 
 // --- images ---
@@ -133,6 +138,9 @@ constexpr int key_backspace = 8;
 constexpr int key_escape = 27;
 // Queued by the binding; delivered in the next frame, after the pointer events.
 void key_queue(int key);
+// Whether a key held down acts again at the system's key-repeat rate: only
+// Backspace, which erases letter after letter; every other key acts once.
+bool key_repeats(int key);
 
 // --- asynchronous notifications (ad networks), delivered between frames ---
 void notification_queue(int type);
@@ -145,7 +153,8 @@ int64_t frame_number();
 const draw_list &frame_draw_list();
 
 // Drawn after every entity, each frame: what the platform shows over the game.
-void overlay_set(void (*draw)());
+// Where `covers` finds it drawn, the pointer reaches nothing of the game beneath.
+void overlay_set(void (*draw)(), bool (*covers)(double x, double y) = nullptr);
 
 // --- drawing, from draw hooks ---
 void draw_rect(double left, double top, double right, double bottom, rgba colour);

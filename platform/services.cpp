@@ -24,6 +24,9 @@ notice_state &notice() {
 }
 constexpr int notice_frames = 3 * frames_per_second;
 constexpr int notice_fade = frames_per_second / 2;
+// Between the coin shop's two items, the only window that shows a message,
+// where no button of the shop or of the page beneath it stands.
+constexpr double notice_left = 50, notice_top = 448, notice_right = 430, notice_bottom = 522;
 
 void notice_draw() {
     notice_state &n = notice();
@@ -31,21 +34,27 @@ void notice_draw() {
     --n.frames_left;
     double a = n.frames_left >= notice_fade ? 1.0 : static_cast<double>(n.frames_left) / notice_fade;
     auto alpha = static_cast<uint8_t>(a * 255);
-    draw_rect(30, 600, 450, 680, rgba{12, 36, 40, static_cast<uint8_t>(a * 230)});
+    draw_rect(notice_left, notice_top, notice_right, notice_bottom, rgba{12, 36, 40, static_cast<uint8_t>(a * 230)});
     text_style st;
     st.colour = rgba{255, 255, 255, alpha};
     st.h = halign::center;
     st.v = valign::middle;
     st.xscale = st.yscale = 0.6;
-    st.wrap_width = 640;
-    draw_text(240, 640, n.text, st);
+    st.wrap_width = 600;
+    draw_text((notice_left + notice_right) / 2, (notice_top + notice_bottom) / 2, n.text, st);
+}
+
+// A tap on the notice stops there, as long as any of it was drawn; beside it
+// taps reach the game.
+bool notice_covers(double x, double y) {
+    return notice().frames_left > 0 && x >= notice_left && x < notice_right && y >= notice_top && y < notice_bottom;
 }
 
 service_state &services() { return state(); }
 void services_reset() {
     state() = service_state{};
     notice() = notice_state{};
-    overlay_set(notice_draw);
+    overlay_set(notice_draw, notice_covers);
 }
 void service_hooks_set(const service_hooks &h) { hooks() = h; }
 
@@ -123,7 +132,7 @@ void message_show(std::string_view text) {
         hooks().message(text);
         return;
     }
-    overlay_set(notice_draw);
+    overlay_set(notice_draw, notice_covers);
     notice().text = text;
     notice().frames_left = notice_frames;
 }

@@ -27,7 +27,9 @@ void quiz_page_draw() {
         for (size_t i = 0; i < guess.size(); ++i) {
             if (guess[i] != ' ' && i + 1 != guess.size()) continue;
             std::string_view word = std::string_view(guess).substr(word_start, i + 1 - word_start);
-            if (x + text_width(word) > guess_wrap_limit) {
+            // A word is as wide as the cells it is drawn in, its ending space
+            // included, whatever the letters in them measure.
+            if (x + static_cast<double>(word.size()) * guess_cell_advance > guess_wrap_limit) {
                 y += guess_line_step;
                 x = guess_line_start;
             }

@@ -51,6 +51,11 @@ void quiz_name_set(const std::string &letter) {
     game_state &g = game();
     size_t blank = g.playerguess.find('_');
     if (blank != std::string::npos) g.playerguess.replace(blank, 1, letter);
+    guess_check();
+}
+
+void guess_check() {
+    game_state &g = game();
     if (same_ignoring_case(g.playerguess, g.quizname)) {
         if (g.quizsolved == 0) solve();
     } else if (g.playerguess.find('_') == std::string::npos && g.sound == 1) {

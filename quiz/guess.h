@@ -6,4 +6,7 @@
 // The lower-case letter of keys 0..25, in keyboard order q w e r t y ...
 char key_letter(int key);
 void quiz_name_set(const std::string &letter);
+// Judges the guess as it stands: a match solves an unsolved quiz, a full wrong
+// guess plays the wrong-guess sound. Run after every letter put into it.
+void guess_check();
 void guess_erase();

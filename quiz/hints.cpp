@@ -4,6 +4,7 @@
 #include <string>
 
 #include "quiz/catalogue.h"
+#include "quiz/guess.h"
 #include "quiz/quiz_page.h"
 #include "services/coin_shop.h"
 #include "shell/game.h"
@@ -69,17 +70,23 @@ void hint_shop_window_buttons_function(const std::string &f) {
         owned = 1;
         hint_button_place(description ? hint_kind::description : hint_kind::company);
     } else if (f == "hint2") {
-        if (!g.lettershintbought.empty() || g.monies - prices[2] < 0) return;
+        // Nothing to reveal on a solved quiz: the item is not offered there.
+        if (g.quizsolved != 0 || !g.lettershintbought.empty() || g.monies - prices[2] < 0) return;
         std::string hint = letters_hint_draw(g.quizname);
         save_open(quiz_save_file);
         save_write_string(quiz_save_section, quiz_key(g.quiznumber, "LettersHint"), hint);
         save_close();
         g.monies -= 15;
         monies_save();
+        // The revealed letters take their places, over a wrong letter where one
+        // stands: the erase key never empties a revealed place, so a wrong letter
+        // left there could never go.
         for (size_t i = 0; i < g.playerguess.size() && i < hint.size(); ++i)
-            if (g.playerguess[i] == '_') g.playerguess[i] = hint[i];
+            if (hint[i] != '_') g.playerguess[i] = hint[i];
         g.lettershintbought = hint;
         hint_shop_close();
+        // A guess the letters complete is judged at once, as after a typed letter.
+        guess_check();
     } else if (f == "hint3") {
         if (g.quizsolved != 0 || g.monies - prices[3] < 0) return;
         save_open(quiz_save_file);

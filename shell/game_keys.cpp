@@ -15,9 +15,12 @@ namespace {
 
 constexpr const char *key_letters = "qwertyuiopasdfghjklzxcvbnm";
 
+// A release that reaches this one button alone.
 void release_on(const std::string &buttonfunction) {
     entity *b = button_find_function(buttonfunction);
-    if (b) kind_get(kind_button).released(*b);
+    if (!b) return;
+    kind_get(kind_button).releasing(*b);
+    kind_get(kind_button).released(*b);
 }
 
 // The visible way back of each page: its return or close button.

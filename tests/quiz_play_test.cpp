@@ -1,8 +1,10 @@
 // The quiz page: loading, typing, erasing, solving, the arrows, the hint
 // buttons and the guess drawing, played through taps on the keys.
 #include <algorithm>
+#include <sstream>
 
 #include "game_fixture.h"
+#include "platform/sdl/desktop.h"
 #include "quiz/catalogue.h"
 #include "quiz/quiz_page.h"
 #include "ui/button.h"
@@ -202,39 +204,107 @@ TEST_F(QuizPlay, KeyboardLayoutAndPopUp) {
     EXPECT_EQ(g().playerguess.find('s'), g().playerguess.find_first_not_of("_ "));
 }
 
-TEST_F(QuizPlay, GuessCellsWrapByMeasuredWordWidth) {
-    // Find a title of several words that wraps.
-    auto grid = quiz_grid_create();
-    int n = -1;
-    for (int q = 0; q < 170 && n < 0; ++q)
-        if (grid[static_cast<size_t>(q)].title.find(' ') != std::string::npos && grid[static_cast<size_t>(q)].title.size() > 16)
-            n = q;
-    ASSERT_GE(n, 0);
-    open_quiz(n);
-    const std::string &guess = g().playerguess;
-    // Work the layout out by the rule and compare with what was drawn.
-    std::vector<std::pair<double, double>> expect;
-    double x = 80, y = 450;
-    size_t start_word = 0;
-    for (size_t i = 0; i < guess.size(); ++i) {
-        if (guess[i] != ' ' && i + 1 != guess.size()) continue;
-        std::string word = guess.substr(start_word, i + 1 - start_word);
-        if (x + text_width(word) > 400) {
-            y += 35;
-            x = 80;
+// What a player sees of the guess, read from the frame's draw list: where each
+// dash and letter is drawn, or the one block of the solved title.
+struct drawn_cell {
+    double x, y;
+    std::string text;
+};
+std::vector<drawn_cell> guess_cells() {
+    std::vector<drawn_cell> out;
+    const draw_list &l = frame_draw_list();
+    for (const draw_cmd &c : l.cmds) {
+        if (c.kind == draw_kind::image && c.image == image_find("dash")) {
+            out.push_back({c.x, c.y, "_"});
+        } else if (c.kind == draw_kind::text) {
+            EXPECT_EQ(c.h, halign::center);
+            EXPECT_EQ(c.v, valign::middle);
+            out.push_back({c.x, c.y, std::string(l.text_of(c))});
         }
-        for (char c : word) {
-            if (c != ' ') expect.emplace_back(x, y);
-            x += 30;
-        }
-        start_word = i + 1;
     }
-    std::vector<std::pair<double, double>> got;
-    for (const draw_cmd &c : frame_draw_list().cmds)
-        if ((c.kind == draw_kind::image && c.image == image_find("dash")) || c.kind == draw_kind::text)
-            got.emplace_back(c.x, c.y);
-    EXPECT_EQ(got, expect);
-    EXPECT_EQ(g().emptyspace, 1);
+    return out;
+}
+
+TEST_F(QuizPlay, EveryCellOfEveryTitleStaysOnTheSurfaceAboveTheKeys) {
+    // The widest and the narrowest capitals of the typeface: typed letters are drawn upper-cased.
+    char widest = 'A', narrowest = 'A';
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        if (text_width(std::string(1, c)) > text_width(std::string(1, widest))) widest = c;
+        if (text_width(std::string(1, c)) < text_width(std::string(1, narrowest))) narrowest = c;
+    }
+    ASSERT_GT(text_width(std::string(1, widest)), 1.5 * text_width(std::string(1, narrowest)));
+    // Any letter may come to stand in any cell: a cell must hold the widest
+    // capital or the dash, whichever is larger.
+    const image_info &dash = image_get(image_find("dash"));
+    const double half_width = std::max(text_width(std::string(1, widest)), dash.width) / 2;
+    const double half_height = std::max(text_line_height(), dash.height) / 2;
+    open_quiz(0);
+    double keys_top = surface_height;
+    for (entity *e : of_kind(kind_button))
+        if (e->image == image_find("keyboard")) keys_top = std::min(keys_top, entity_bbox(*e).top);
+    ASSERT_LT(keys_top, surface_height);
+
+    const char *states[] = {"blank", "widest", "narrowest", "solved"};
+    for (int q = 0; q < 170; ++q) {
+        for (const char *state : states) {
+            SCOPED_TRACE("quiz " + std::to_string(q) + ", " + state);
+            run("open-quiz " + std::to_string(q));
+            const std::string name = state;
+            if (name == "widest" || name == "narrowest") {
+                const std::string letter(std::count(g().playerguess.begin(), g().playerguess.end(), '_'),
+                                         name == "widest" ? widest : narrowest);
+                type(letter);
+                ASSERT_EQ(g().playerguess.find('_'), std::string::npos);
+            } else if (name == "solved") {
+                type_title();
+                ASSERT_EQ(g().quizsolved, 1);
+            }
+            frames(1);
+            const std::vector<drawn_cell> cells = guess_cells();
+            ASSERT_FALSE(cells.empty());
+            if (name == "solved") {
+                // One block of text, wrapped on the surface: no word of it wider
+                // than the width it wraps at, and at most a line a word.
+                ASSERT_EQ(cells.size(), 1u);
+                const draw_cmd *title = nullptr;
+                for (const draw_cmd &c : frame_draw_list().cmds)
+                    if (c.kind == draw_kind::text) title = &c;
+                EXPECT_GE(title->x - title->wrap_width / 2, 0);
+                EXPECT_LE(title->x + title->wrap_width / 2, surface_width);
+                std::istringstream words(cells[0].text);
+                std::string word;
+                int lines = 0;
+                while (words >> word) {
+                    ++lines;
+                    EXPECT_LE(text_width(word) * title->xscale, title->wrap_width) << word;
+                }
+                EXPECT_GE(title->y - lines * title->line_separation / 2, 0);
+                EXPECT_LE(title->y + lines * title->line_separation / 2, keys_top);
+                continue;
+            }
+            const std::string &guess = g().playerguess;
+            ASSERT_EQ(static_cast<long>(cells.size()),
+                      std::count_if(guess.begin(), guess.end(), [](char c) { return c != ' '; }));
+            for (const drawn_cell &c : cells) {
+                SCOPED_TRACE("'" + c.text + "' at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+                EXPECT_GE(c.x - half_width, 0);
+                EXPECT_LE(c.x + half_width, surface_width);
+                EXPECT_GE(c.y - half_height, 0);
+                EXPECT_LE(c.y + half_height, keys_top);
+            }
+            // One cell a character but the spaces, in reading order, no word split across lines.
+            size_t cell = 0;
+            for (size_t i = 0; i < guess.size(); ++i) {
+                if (guess[i] == ' ') continue;
+                if (cell > 0) {
+                    const drawn_cell &a = cells[cell - 1], &b = cells[cell];
+                    EXPECT_TRUE(b.y > a.y || (b.y == a.y && b.x > a.x)) << "out of reading order at " << i;
+                    if (guess[i - 1] != ' ') { EXPECT_EQ(b.y, a.y) << "a word split at " << i; }
+                }
+                ++cell;
+            }
+        }
+    }
 }
 
 TEST_F(QuizPlay, PictureAndGuessHideUnderAWindow) {
@@ -299,6 +369,30 @@ TEST_F(QuizPlay, PhysicalLettersTypeOnlyWhereTappingWould) {
     tap_button("buyquizhints");
     run(std::string("key ") + first);
     EXPECT_EQ(g().playerguess, quiz_name_mask(g().quizname));
+}
+
+// Keys held on the desktop's keyboard: the system repeats them while held.
+TEST_F(QuizPlay, AHeldBackspaceErasesAtEachRepeatOtherKeysActOnce) {
+    open_quiz(0);
+    const std::string blank = g().playerguess;
+    auto hold = [&](int keycode, int repeats) {
+        desktop_key_down(keycode, false);
+        frames(1);
+        for (int i = 0; i < repeats; ++i) {
+            desktop_key_down(keycode, true);
+            frames(1);
+        }
+    };
+    hold('q', 3);  // a held letter types once
+    EXPECT_EQ(std::count(g().playerguess.begin(), g().playerguess.end(), 'q'), 1);
+    type("ww");
+    size_t mark = log_mark();
+    hold('\b', 2);  // Backspace: once on the press, then at each repeat
+    EXPECT_EQ(g().playerguess, blank);
+    EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"10", "10", "10"}));
+    tap_button("buyquizhints");
+    hold(27, 3);  // a held Escape closes the shop and does not go on to leave the quiz
+    EXPECT_EQ(g().gamepage, "quizpage");
 }
 
 }  // namespace

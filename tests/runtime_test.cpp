@@ -92,6 +92,22 @@ TEST_F(Runtime, ReleaseReachesEveryEntityUnderThePointerTopMostFirst) {
     EXPECT_EQ(trace, (std::vector<std::string>{"pressed high", "pressed low", "released high", "released low"}));
 }
 
+TEST_F(Runtime, EveryEntityUnderThePointerHearsTheReleaseComingBeforeAnyIsReleased) {
+    kind_hooks k = kind_get(probe);
+    k.name = "judged";
+    k.releasing = [](entity &e) { trace.push_back("releasing " + tag(e)); };
+    kind_id judged = kind_register(k);
+    for (auto [name, depth] : {std::pair{"low", 0.0}, std::pair{"high", -3.0}}) {
+        handle h = entity_create(judged, 100, 100);
+        entity_get(h)->image = image_find("square");
+        entity_get(h)->depth = depth;
+        entity_get(h)->buttonfunction = name;
+    }
+    tap(100, 100);
+    EXPECT_EQ(trace, (std::vector<std::string>{"pressed high", "pressed low", "releasing high", "releasing low",
+                                               "released high", "released low"}));
+}
+
 TEST_F(Runtime, PressSlideReleaseLeavesTheFirstAndReleasesOnTheSecond) {
     make("a", 100, 100);
     make("b", 300, 100);
@@ -140,6 +156,25 @@ TEST_F(Runtime, EntitiesBuiltByAReleaseDoNotReceiveIt) {
     EXPECT_EQ(trace, (std::vector<std::string>{"pressed new", "released new"}));
 }
 
+TEST_F(Runtime, EntitiesBuiltByAPressDoNotReceiveItsRelease) {
+    // A page left on the press (the credits) builds the next page's entity
+    // under the pointer; the release of that press is not a tap on it.
+    kind_hooks k;
+    k.name = "press builder";
+    k.pressed_anywhere = [](entity &self) {
+        if (self.buttonfunction == "built") return;
+        self.buttonfunction = "built";
+        handle h = entity_create(probe, 100, 100);
+        entity_get(h)->image = image_find("square");
+        entity_get(h)->buttonfunction = "new";
+    };
+    entity_create(kind_register(k), 0, 0);
+    tap(100, 100);
+    EXPECT_EQ(trace, std::vector<std::string>{});
+    tap(100, 100);
+    EXPECT_EQ(trace, (std::vector<std::string>{"pressed new", "released new"}));
+}
+
 TEST_F(Runtime, StaleHandlesFindNothingEvenAfterNewEntities) {
     handle a = make("a", 0, 0);
     entity_remove(a);
@@ -182,6 +217,20 @@ TEST_F(Runtime, AnAlarmSetByAnotherAlarmWaitsItsFullTime) {
     for (int i = 0; i < 130; ++i) frame_run();
     EXPECT_EQ(trace, (std::vector<std::string>{"first at " + std::to_string(start + 60),
                                                "second at " + std::to_string(start + 120)}));
+}
+
+TEST_F(Runtime, AnAlarmSetByTheScenesCreationWaitsItsFullTime) {
+    // The scene is created at the start of the first frame, before that frame's
+    // alarms are counted: the frame that set the alarm must not count.
+    scene_set([] {
+        handle h = entity_create(probe, 0, 0);
+        entity_get(h)->buttonfunction = "a";
+        alarm_set(*entity_get(h), 0, 1);
+    });
+    for (int i = 0; i < 60; ++i) frame_run();
+    EXPECT_TRUE(trace.empty());
+    frame_run();
+    EXPECT_EQ(trace, std::vector<std::string>{"alarm a at 61"});
 }
 
 TEST_F(Runtime, PointerInTheLetterboxBarsHitsNothing) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "game_fixture.h"
 #include "quiz/hints.h"
@@ -95,12 +96,14 @@ TEST_F(Shop, LettersHintRevealsAFifthAndKeepsTypedLetters) {
     ASSERT_EQ(hint.size(), title.size());
     long revealed = 0;
     for (size_t i = 0; i < hint.size(); ++i) {
-        if (hint[i] == '_') continue;
+        // Typed letters stay where nothing is revealed, right or wrong.
+        if (hint[i] == '_') {
+            EXPECT_EQ(g().playerguess[i], typed[i]);
+            continue;
+        }
         EXPECT_EQ(hint[i], title[i]);
         revealed += letter_check(static_cast<unsigned char>(title[i]));
-        // Typed letters stay, right or wrong.
-        if (typed[i] != '_') EXPECT_EQ(g().playerguess[i], typed[i]);
-        else EXPECT_EQ(g().playerguess[i], hint[i]);
+        EXPECT_EQ(g().playerguess[i], hint[i]);
     }
     EXPECT_EQ(revealed, std::lround(0.2 * static_cast<double>(title.size())));
     EXPECT_EQ(disk_string(quiz_save_file, "7LettersHint"), hint);
@@ -108,6 +111,97 @@ TEST_F(Shop, LettersHintRevealsAFifthAndKeepsTypedLetters) {
     tap_button("nextquiz");
     tap_button("previousquiz");
     EXPECT_EQ(g().playerguess, hint);
+}
+
+// A letter other than the title's at each letter place of the quiz loaded.
+std::string wrong_letters(const std::string &title) {
+    std::string out;
+    for (char c : title)
+        if (letter_check(static_cast<unsigned char>(c))) out += (c | 0x20) == 'q' ? 'w' : 'q';
+    return out;
+}
+
+TEST_F(Shop, RevealedLettersTakeTheirPlacesOverWrongOnes) {
+    // Nine wrong letters fill the guess; the letters hint then shows the right
+    // ones in their places, and the rest can be erased and typed right.
+    int n = quiz_with_letters(9, 9);
+    ASSERT_GE(n, 0);
+    open_quiz(n);
+    const std::string title = g().quizname;
+    type(wrong_letters(title));
+    tap_button("buyquizhints");
+    tap_button("hint2");
+    const std::string hint = g().lettershintbought;
+    ASSERT_NE(hint, quiz_name_mask(title));
+    for (size_t i = 0; i < title.size(); ++i)
+        if (hint[i] != '_') { EXPECT_EQ(g().playerguess[i], title[i]) << i; }
+    for (int k = 0; k < 9; ++k) tap_button("keyboard26");
+    EXPECT_EQ(g().playerguess, hint);
+    std::string missing;
+    for (size_t i = 0; i < title.size(); ++i)
+        if (g().playerguess[i] == '_') missing += title[i];
+    type(missing);
+    EXPECT_EQ(g().quizsolved, 1);
+}
+
+// The letters hint filling the last blanks: the guess is judged at once.
+TEST_F(Shop, AGuessTheLettersCompleteIsJudgedAtOnce) {
+    const struct {
+        const char *name;
+        bool right;  // the letters typed before are the title's
+    } cases[] = {{"right", true}, {"wrong", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A title whose last letter place the hint reveals, its other places typed.
+        bool found = false;
+        for (int q = 0; q < 150 && !found; ++q) {
+            new_player();
+            open_quiz(q);
+            const std::string title = g().quizname;
+            std::string letters;
+            for (char t : title)
+                if (letter_check(static_cast<unsigned char>(t))) letters += t;
+            letters.pop_back();
+            type(c.right ? letters : wrong_letters(letters));
+            tap_button("buyquizhints");
+            size_t mark = log_mark();
+            tap_button("hint2");
+            if (g().playerguess.find('_') != std::string::npos) continue;
+            found = true;
+            auto sounds = sounds_since(mark);
+            EXPECT_EQ(g().quizsolved, c.right ? 1 : 0);
+            EXPECT_EQ(g().monies, c.right ? 95 : 85);
+            EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), c.right ? 95 : 85);
+            EXPECT_EQ(quiz_record(q, "QuizSolved"), c.right ? 1 : 0);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "correct_guess"), c.right ? 1 : 0);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "wrong_guess"), c.right ? 0 : 1);
+            EXPECT_EQ(of_kind(kind_confetti).size(), c.right ? 1u : 0u);
+            // What the page shows from the next frame: the solved title in white, or a red guess.
+            frames(1);
+            for (const draw_cmd &d : frame_draw_list().cmds)
+                if (d.kind == draw_kind::text) { EXPECT_EQ(d.colour, c.right ? rgba_white : rgba_red); }
+            if (c.right) { EXPECT_EQ(draws_of("dash"), 0); }
+            // One more key changes nothing further.
+            type("z");
+            EXPECT_EQ(g().monies, c.right ? 95 : 85);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(Shop, TheLettersItemTakesNothingOnASolvedQuiz) {
+    open_quiz(20);
+    type_title();
+    ASSERT_EQ(g().monies, 110);
+    tap_button("buyquizhints");
+    size_t mark = log_mark();
+    tap_button("hint2");
+    EXPECT_EQ(g().monies, 110);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 110);
+    EXPECT_EQ(g().lettershintbought, "");
+    EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint"), "");
+    EXPECT_EQ(g().gamepage, "buyhintwindow");
+    EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"7"});
 }
 
 TEST_F(Shop, LettersDrawIsUniformOverTheRealRange) {
@@ -218,6 +312,104 @@ TEST_F(Shop, HiddenCharacterReportsTheFindAndOpensItsQuiz) {
     EXPECT_EQ(log_since(mark, "achievement_post"), std::vector<std::string>{"achievement_post:Secret_7:100"});
 }
 
+// Where two buttons' hit areas overlap: the middle of the overlap, or nothing.
+std::optional<std::pair<double, double>> overlap_point(const entity &a, const entity &b) {
+    box p = entity_bbox(a), q = entity_bbox(b);
+    double left = std::max(p.left, q.left), right = std::min(p.right, q.right);
+    double top = std::max(p.top, q.top), bottom = std::min(p.bottom, q.bottom);
+    if (left >= right || top >= bottom) return std::nullopt;
+    return std::make_pair((left + right) / 2, (top + bottom) / 2);
+}
+
+// What a player can tell of the state of play after a tap.
+std::string play_summary(Shop &t) {
+    std::ostringstream o;
+    const game_state &g = t.g();
+    o << g.gamepage << " quiz " << g.quiznumber << " guess '" << g.playerguess << "' letters '" << g.lettershintbought
+      << "' coins " << g.monies << " windows " << t.of_kind(kind_window).size() << " posts "
+      << t.log_since(0, "achievement_post").size() << " buttons";
+    std::vector<std::string> functions;
+    for (entity *e : t.of_kind(kind_button)) functions.push_back(e->buttonfunction);
+    std::sort(functions.begin(), functions.end());
+    for (const std::string &f : functions) o << ' ' << f;
+    return o.str();
+}
+
+// A window button lying over a page button: one tap acts on the window button
+// alone, exactly as a tap on a part of it that covers nothing would.
+TEST_F(Shop, ATapOnAWindowButtonOverAPageButtonActsOnce) {
+    // The letters item covers the hidden character of some hosts.
+    int host = -1;
+    run("service os ios");
+    start();
+    for (int q = 0; q < 150 && host < 0; ++q) {
+        if (!hidden_quiz_find(q)) continue;
+        run("open-quiz " + std::to_string(q));
+        tap_button("buyquizhints");
+        entity *character = nullptr;
+        for (entity *e : of_kind(kind_button))
+            if (e->buttontype == "hiddenquiz") character = e;
+        if (character && overlap_point(*button("hint2"), *character)) host = q;
+    }
+    ASSERT_GE(host, 0);
+    const std::string host_quiz = "quiz" + std::to_string(hidden_quiz_find(host)->hidden_quiz);
+
+    struct overlap_case {
+        const char *name;
+        std::vector<std::string> lines;  // from a live main menu to the window
+        const char *top, *beneath;
+    };
+    const overlap_case cases[] = {
+        {"letters over the hidden character", {"open-quiz " + std::to_string(host), "tap-button buyquizhints"},
+         "hint2", host_quiz.c_str()},
+        {"coin shop's close over the next arrow",
+         {"open-quiz 20", "tap-button keyboard0", "tap-button keyboard1", "tap-button buyquizhints",
+          "tap-button iapshop"},
+         "closeiapwindow", "nextquiz"},
+        {"hint shop's close over the hint-shop button",
+         {"open-quiz 20", "tap-button keyboard0", "tap-button buyquizhints"}, "closehintshopwindow", "buyquizhints"},
+    };
+    for (const overlap_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The tap where the two overlap.
+        new_player();
+        run("service os ios");
+        start();
+        for (const std::string &line : c.lines) run(line);
+        ASSERT_TRUE(button(c.top) && button(c.beneath));
+        ASSERT_LT(button(c.top)->depth, button(c.beneath)->depth);
+        auto at = overlap_point(*button(c.top), *button(c.beneath));
+        ASSERT_TRUE(at);
+        size_t mark = log_mark();
+        tap(at->first, at->second);
+        const std::string overlapped = play_summary(*this);
+        // Both buttons still click, the covered one doing nothing else.
+        EXPECT_EQ(sounds_since(mark).size(), 2u);
+        EXPECT_EQ(g().gamepage, "quizpage");
+
+        // The same window button tapped where it covers nothing.
+        new_player();
+        run("service os ios");
+        start();
+        for (const std::string &line : c.lines) run(line);
+        entity *top = button(c.top);
+        std::optional<std::pair<double, double>> clear;
+        box b = entity_bbox(*top);
+        for (double y = b.top + 1; y < b.bottom && !clear; y += 2)
+            for (double x = b.left + 1; x < b.right && !clear; x += 2) {
+                bool covers = false;
+                for (entity *e : of_kind(kind_button)) {
+                    box q = entity_bbox(*e);
+                    covers = covers || (e != top && x >= q.left && x < q.right && y >= q.top && y < q.bottom);
+                }
+                if (!covers) clear = std::make_pair(x, y);
+            }
+        ASSERT_TRUE(clear);
+        tap(clear->first, clear->second);
+        EXPECT_EQ(overlapped, play_summary(*this));
+    }
+}
+
 TEST_F(Shop, VideosThroughEachNetwork) {
     run("service os android");
     start();
@@ -241,6 +433,85 @@ TEST_F(Shop, VideosThroughEachNetwork) {
     frames(1);
     EXPECT_EQ(g().monies, 120);
     EXPECT_EQ(g().gamepage, "iapshop");
+}
+
+// The notice a desktop shows when no network has a video: where it is drawn, as the frame's draw list has it.
+std::optional<box> notice_drawn() {
+    const auto &cmds = frame_draw_list().cmds;
+    for (size_t i = 1; i < cmds.size(); ++i)
+        if (cmds[i].kind == draw_kind::text && frame_draw_list().text_of(cmds[i]) == "There are no Ads available right now." &&
+            cmds[i - 1].kind == draw_kind::rect && cmds[i - 1].colour.a > 0)
+            return box{cmds[i - 1].x, cmds[i - 1].y, cmds[i - 1].x2, cmds[i - 1].y2};
+    return std::nullopt;
+}
+
+bool boxes_meet(const box &a, const box &b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+TEST_F(Shop, TheNoAdsNoticeCoversNoButtonAndStopsTheTapsOnIt) {
+    // Over the coin shop from the main menu and from the quiz page (every host,
+    // with its hidden character, and a quiz without one), and over the page left
+    // to when the shop is closed while it shows.
+    std::vector<std::vector<std::string>> ways = {{"tap-button iapshop"}};
+    for (int q = 0; q < 150; ++q)
+        if (hidden_quiz_find(q) || q == 0)
+            ways.push_back({"open-quiz " + std::to_string(q), "tap-button buyquizhints", "tap-button iapshop"});
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.front());
+        new_player();
+        start();
+        for (const std::string &line : way) run(line);
+        tap_button("iap0");
+        for (const char *when : {"over the shop", "after the shop"}) {
+            SCOPED_TRACE(when);
+            if (std::string(when) == "after the shop") tap_button("closeiapwindow");
+            frames(1);
+            auto notice = notice_drawn();
+            ASSERT_TRUE(notice);
+            EXPECT_GE(notice->left, 0);
+            EXPECT_LE(notice->right, surface_width);
+            for (entity *e : of_kind(kind_button))
+                EXPECT_FALSE(boxes_meet(*notice, entity_bbox(*e))) << e->buttonfunction;
+        }
+    }
+
+    // The level select, reached while the notice still shows, has buttons under it.
+    new_player();
+    solved_on_disk(0, 44);
+    fresh_process();
+    start();
+    tap_button("iapshop");
+    tap_button("iap0");
+    tap_button("closeiapwindow");
+    tap_button("selectlevels");
+    frames(1);
+    auto notice = notice_drawn();
+    ASSERT_TRUE(notice);
+    entity *covered = nullptr;
+    for (entity *e : of_kind(kind_button))
+        if (e->image == image_find("level_select") && boxes_meet(*notice, entity_bbox(*e))) covered = e;
+    ASSERT_TRUE(covered);
+    box b = entity_bbox(*covered);
+    const double x = (b.left + b.right) / 2;
+    const double on_notice = (std::max(b.top, notice->top) + std::min(b.bottom, notice->bottom)) / 2;
+    const double beside = b.top < notice->top ? b.top + 1 : b.bottom - 1;
+    ASSERT_TRUE(beside < notice->top || beside >= notice->bottom);
+    size_t mark = log_mark();
+    tap(x, on_notice);
+    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_TRUE(sounds_since(mark).empty());
+    EXPECT_EQ(covered->frame, 0);
+    // Beside it the same button takes the tap, and once the notice is gone, also where it was.
+    const std::string level = covered->buttonfunction;
+    tap(x, beside);
+    EXPECT_EQ(g().gamepage, "selectquiz");
+    tap_button("selectlevelsreturn");
+    frames(200);
+    ASSERT_FALSE(notice_drawn());
+    tap(x, on_notice);
+    EXPECT_EQ(g().gamepage, "selectquiz");
+    EXPECT_EQ(g().levelselected, level.back() - '0');
 }
 
 TEST_F(Shop, TheSecretNeverReachesTheLogOrTheState) {

@@ -36,10 +36,14 @@ TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
     EXPECT_EQ(disk_number(quiz_save_file, "QuizSave", "169CompanyHintBought", -1), 0);
     EXPECT_EQ(disk_string(quiz_save_file, "0LettersHint"), "");
 
-    // Created before the first frame, gone on frame 480: eight seconds.
-    frames(478);
-    EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
-    frames(1);
+    // Two alarms of four seconds: the splash shows for 480 frames, the first one
+    // included, and is gone from the next on.
+    int shown = 1;
+    for (int f = 2; f <= 600; ++f) {
+        frames(1);
+        shown += draws_of("splashscreen");
+    }
+    EXPECT_EQ(shown, 8 * 60);
     EXPECT_TRUE(of_kind(kind_splashscreen).empty());
 }
 
@@ -196,7 +200,7 @@ TEST_F(Spine, AHandlerRemovingItsOwnButtonStillClicks) {
     EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"14", "1"}));
 }
 
-TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuTakesTheRelease) {
+TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuWaitsForTheNextTap) {
     start();
     tap_button("credits");
     EXPECT_EQ(g().gamepage, "credits");
@@ -210,8 +214,13 @@ TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuTakesTheRelease) {
     run("release 20 840");
     frames(1);
     EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
-    // A tap where the start button stands goes on to act as a tap on it.
+    // A tap where the start button stands only leaves the credits: the button
+    // built by its press neither acts on its release nor clicks.
     tap_button("credits");
+    size_t mark = log_mark();
+    tap(240, 400);
+    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_TRUE(sounds_since(mark).empty());
     tap(240, 400);
     EXPECT_EQ(g().gamepage, "selectlevels");
 }

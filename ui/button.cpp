@@ -56,11 +56,18 @@ void button_left(entity &self) {
     if (!image_is_item_strip(self.image)) self.frame = 0;
 }
 
+// Every button a release reaches is judged before any handler of that release
+// runs: a handler that closes or changes a window must not make the page's
+// button beneath live for the same tap.
+void button_releasing(entity &self) { self.live_at_release = button_live(self); }
+
 void button_released(entity &self) {
+    const bool live = self.live_at_release;
+    self.live_at_release = false;
     // 1. the normal look
     if (!image_is_item_strip(self.image)) self.frame = 0;
-    // 2. the handler, when the page guard holds
-    if (button_live(self)) {
+    // 2. the handler, when the page guard held as the release came
+    if (live) {
         const route *r = route_of(self.buttontype);
         std::string function = self.buttonfunction;  // the handler may change or remove the button
         r->handler(function);
@@ -220,6 +227,7 @@ void ui_kinds_register() {
     b.draw = button_draw;
     b.pressed = button_pressed;
     b.left = button_left;
+    b.releasing = button_releasing;
     b.released = button_released;
     kind_button = kind_register(b);
 

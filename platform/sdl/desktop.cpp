@@ -68,14 +68,19 @@ double pixel_scale(SDL_Renderer *r) {
     return s > 0 ? s : 1.0;
 }
 
-int key_of(const SDL_Keysym &k) {
-    if (k.sym >= SDLK_a && k.sym <= SDLK_z) return static_cast<int>('a' + (k.sym - SDLK_a));
-    if (k.sym == SDLK_BACKSPACE) return key_backspace;
-    if (k.sym == SDLK_ESCAPE || k.sym == SDLK_AC_BACK) return key_escape;
+int key_of(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int>('a' + (sym - SDLK_a));
+    if (sym == SDLK_BACKSPACE) return key_backspace;
+    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) return key_escape;
     return -1;
 }
 
 }  // namespace
+
+void desktop_key_down(int keycode, bool repeat) {
+    int k = key_of(static_cast<SDL_Keycode>(keycode));
+    if (k >= 0 && (!repeat || key_repeats(k))) key_queue(k);
+}
 
 std::string desktop_save_dir() {
     char *p = SDL_GetPrefPath("Tolva", "Tolva");
@@ -135,12 +140,7 @@ int desktop_run(const desktop_options &options) {
                 }
                 break;
             case SDL_MOUSEMOTION: pointer_queue(pointer_action::move, ev.motion.x, ev.motion.y); break;
-            case SDL_KEYDOWN:
-                if (!ev.key.repeat) {
-                    int k = key_of(ev.key.keysym);
-                    if (k >= 0) key_queue(k);
-                }
-                break;
+            case SDL_KEYDOWN: desktop_key_down(ev.key.keysym.sym, ev.key.repeat != 0); break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) raster_target_rescale(target, pixel_scale(ren));
                 break;

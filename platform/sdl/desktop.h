@@ -11,5 +11,9 @@ struct desktop_options {
 // Runs the game until the window closes; returns the process exit status.
 int desktop_run(const desktop_options &options);
 
+// A key went down: SDL's key code (for letters, Backspace and Escape their ASCII
+// codes) and whether the system's key repeat sent it while the key is held.
+void desktop_key_down(int keycode, bool repeat);
+
 // The per-user data folder for the saves (SDL's pref path).
 std::string desktop_save_dir();
