@@ -15,6 +15,12 @@ const std::set<std::string> common_words = {
     "its", "vs", "ii", "iii", "iv", "v",  "2",  "3",   "4",   "5",  "&",    "my", "your", "you", "up", "out",
     "all", "no", "new", "one", "two", "game", "world", "edition", "remastered", "deluxe", "hd"};
 
+// Words that say what kind of company a developer is, not which one.
+const std::set<std::string> company_kind_words = {
+    "software", "soft", "studio", "studios", "games", "game", "entertainment", "productions", "corporation",
+    "company", "design", "interactive", "laboratory", "team", "works", "graphics", "projects", "creations",
+    "systems", "inc", "ltd"};
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -122,6 +128,12 @@ std::vector<catalogue_problem> catalogue_check(std::string_view text, int expect
             if (common_words.count(w)) continue;
             if (std::find(dwords.begin(), dwords.end(), w) != dwords.end())
                 bad(ln, "description-answer", "description holds '" + w + "' of the title");
+        }
+        // nor the developer, which is a hint of its own
+        for (const std::string &w : words_of(company)) {
+            if (w.size() < 3 || company_kind_words.count(w) || common_words.count(w)) continue;
+            if (std::find(dwords.begin(), dwords.end(), w) != dwords.end())
+                bad(ln, "description-developer", "description names the developer ('" + w + "')");
         }
     }
     return out;

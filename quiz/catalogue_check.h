@@ -1,6 +1,7 @@
 // The rules every catalogue entry keeps, so that the quiz page can lay out
-// its title, the guess can be typed and the letters hint always has letters
-// to reveal. Used by the tests over the shipped content and by tools.
+// its title, the guess can be typed, the letters hint always has letters to
+// reveal and the description gives away neither the title nor the developer.
+// Used by the tests over the shipped content and by tools.
 #pragma once
 
 #include <string>

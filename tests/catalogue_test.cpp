@@ -68,6 +68,7 @@ TEST(Catalogue, EachRuleCatchesTheEntryThatBreaksIt) {
         {"art", "No Art\tA description that is surely long enough.\tTolva Works\t"},
         {"description-answer", "Crystal Quest\tFind every crystal in a maze of caves and doors.\tTolva Works\tart"},
         {"description-answer", "Rocket Knight\tA rocket-powered hero saves the kingdom.\tTolva Works\tart"},
+        {"description-developer", "Quiet Run\tA calm stroll across the fields of Tolva at dawn.\tTolva Works\tart"},
         {"utf8", "Bad Bytes\tA description with a broken byte in its art note.\tTolva Works\tart \xC3 note"},
     };
     for (const bad_case &c : cases) {
@@ -97,6 +98,8 @@ TEST(Catalogue, DescriptionMayShareCommonWordsAndCountsCharacters) {
     auto problems = catalogue_check(text, 1);
     ASSERT_EQ(problems.size(), 1u) << describe(problems);
     EXPECT_EQ(problems[0].rule, "description-answer");  // "heart" is a word of the title
+    // "Soft" only says what kind of company the developer is: it gives nothing away.
+    EXPECT_TRUE(catalogue_check("0\tGrid Bomber\tSoft blocks crumble as the fuse burns down in each maze.\tHudson Soft\tart\n", 1).empty());
     EXPECT_EQ(utf8_length("Ødegård"), 7);
     EXPECT_EQ(utf8_length("“a”"), 3);
     EXPECT_EQ(utf8_length("\xE2\x80"), -1);
