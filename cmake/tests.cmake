@@ -8,3 +8,10 @@ endif()
 # The game installed into a fresh prefix plays from its own data.
 add_test(NAME Install.TheInstalledGameIsADesktopGameThatPlaysFromItsOwnData
   COMMAND sh "${CMAKE_SOURCE_DIR}/tests/install_test.sh" "${CMAKE_BINARY_DIR}" "$<TARGET_FILE:tolva>")
+
+# The screens reach each other through the page table, never through each other's headers.
+find_program(TOLVA_PYTHON3 python3)
+if(TOLVA_PYTHON3)
+  add_test(NAME Layout.NoCircleOfIncludesAmongTheGamesModules
+    COMMAND ${TOLVA_PYTHON3} "${CMAKE_SOURCE_DIR}/tools/include_cycles.py" "${CMAKE_SOURCE_DIR}")
+endif()

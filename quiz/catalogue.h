@@ -12,6 +12,7 @@
 inline constexpr int quiz_count = 170;
 inline constexpr int quizzes_per_level = 15;
 inline constexpr int regular_quiz_count = 150;  // levels 0..9; 150..169 are hidden
+inline constexpr int level_count = regular_quiz_count / quizzes_per_level;  // the regular levels
 
 struct quiz_entry {
     std::string title;        // the answer, ASCII

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "quiz/layout.h"
 #include "quiz/quiz_page.h"
-#include "shell/game.h"
+#include "shell/state.h"
 
 namespace {
 std::string title_upper;  // reused every frame

@@ -3,9 +3,10 @@
 #include <cctype>
 
 #include "quiz/catalogue.h"
-#include "quiz/quiz_page.h"
+#include "quiz/hint_buttons.h"
+#include "quiz/layout.h"
 #include "services/achievements.h"
-#include "shell/game.h"
+#include "shell/state.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
 #include "ui/button.h"
@@ -29,7 +30,7 @@ void solve() {
     g.companyhintbought = 1;
     // The reward is saved before the quiz is marked solved: a crash between the
     // two writes leaves a quiz to solve again, never a reward lost.
-    g.monies += 10;
+    g.monies += coins_per_solve;
     monies_save();
     save_open(quiz_save_file);
     save_write_number(quiz_save_section, quiz_key(g.quiznumber, "QuizSolved"), 1);

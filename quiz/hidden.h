@@ -1,7 +1,6 @@
-// The hidden characters over the host quizzes' pictures.
+// The hidden characters over the host quizzes' pictures: a tap opens the hidden quiz.
 #pragma once
 
 #include <string>
 
-void hidden_quiz_button_spawn();
 void hidden_quiz_button_function(const std::string &buttonfunction);

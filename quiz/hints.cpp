@@ -5,11 +5,12 @@
 
 #include "quiz/catalogue.h"
 #include "quiz/guess.h"
-#include "quiz/quiz_page.h"
-#include "services/coin_shop.h"
-#include "shell/game.h"
+#include "quiz/hint_buttons.h"
+#include "quiz/layout.h"
+#include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
 
 namespace {
@@ -21,11 +22,7 @@ constexpr double item_top = 170, item_step = 85;
 
 const int prices[4] = {5, 5, 15, 50};
 
-void hint_shop_close() {
-    windows_remove_all();
-    buttons_remove_type("buyhint");
-    game().gamepage = "quizpage";
-}
+void hint_shop_close() { window_close("buyhint", page::quizpage); }
 
 void quiz_record_write(const char *suffix, double value) {
     save_open(quiz_save_file);
@@ -65,7 +62,7 @@ void hint_shop_window_buttons_function(const std::string &f) {
         int &owned = description ? g.descriptionhintbought : g.companyhintbought;
         if (owned != 0 || g.monies - prices[description ? 0 : 1] < 0) return;
         quiz_record_write(description ? "DescriptionHintBought" : "CompanyHintBought", 1);
-        g.monies -= 5;
+        g.monies -= prices[description ? 0 : 1];
         monies_save();
         owned = 1;
         hint_button_place(description ? hint_kind::description : hint_kind::company);
@@ -76,7 +73,7 @@ void hint_shop_window_buttons_function(const std::string &f) {
         save_open(quiz_save_file);
         save_write_string(quiz_save_section, quiz_key(g.quiznumber, "LettersHint"), hint);
         save_close();
-        g.monies -= 15;
+        g.monies -= prices[2];
         monies_save();
         // The revealed letters take their places, over a wrong letter where one
         // stands: the erase key never empties a revealed place, so a wrong letter
@@ -94,7 +91,7 @@ void hint_shop_window_buttons_function(const std::string &f) {
         save_write_number(quiz_save_section, quiz_key(g.quiznumber, "DescriptionHintBought"), 1);
         save_write_number(quiz_save_section, quiz_key(g.quiznumber, "CompanyHintBought"), 1);
         save_close();
-        g.monies -= 50;
+        g.monies -= prices[3];
         g.quizsolved = 1;
         g.descriptionhintbought = 1;
         g.companyhintbought = 1;
@@ -104,13 +101,11 @@ void hint_shop_window_buttons_function(const std::string &f) {
         confetti_start(surface_width / 2, guess_first_line + 50);
         // The solution's 10 coins back. The price and the reward reach the save
         // in one write, so no crash can take the price without the reward.
-        g.monies += 10;
+        g.monies += coins_per_solve;
         monies_save();
     } else if (f == "iapshop") {
         windows_remove_all();
-        buttons_remove_type("buyhint");
-        g.gamepage = "iapshop";
-        iap_window_buttons_spawn();
+        page_open(page::iapshop, "buyhint");
     } else if (f == "closehintshopwindow") {
         hint_shop_close();
     }
@@ -123,9 +118,7 @@ void hint_window_buttons_spawn() {
 
 void hint_window_buttons_function(const std::string &f) {
     if (f != "closehintwindow") return;
-    windows_remove_all();
-    game().gamepage = "quizpage";
-    buttons_remove_type("hintwindow");
+    window_close("hintwindow", page::quizpage);
 }
 
 void hint_window_text_draw(entity &window) {
@@ -136,7 +129,7 @@ void hint_window_text_draw(entity &window) {
     st.h = halign::center;
     st.v = valign::top;
     st.line_separation = 40;
-    if (g.gamepage == "companyhintwindow") {
+    if (g.gamepage == page::companyhintwindow) {
         text = "Developed by:\n";
         text += g.companyhint;
         st.wrap_width = 400;

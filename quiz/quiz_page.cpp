@@ -5,19 +5,15 @@
 
 #include "quiz/catalogue.h"
 #include "quiz/guess.h"
-#include "quiz/hidden.h"
-#include "quiz/hints.h"
-#include "shell/game.h"
+#include "quiz/hint_buttons.h"
+#include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
-#include "ui/level_select.h"
-#include "ui/quiz_select.h"
 
 namespace {
 
-constexpr double top_bar_y = 40;
-constexpr double hint_shop_x = 440;
 constexpr double key_pitch = 45;
 constexpr double key_rows_y[3] = {694, 754, 814};
 constexpr double key_rows_x[3] = {37.5, 57.5, 82.5};
@@ -38,6 +34,14 @@ bool letters_hint_fits(const std::string &hint, const std::string &title) {
 
 int flag(double v) { return v != 0 ? 1 : 0; }
 
+// The hidden character over a host's picture, which opens its hidden quiz.
+void hidden_quiz_button_spawn() {
+    auto row = hidden_quiz_find(game().quiznumber);
+    if (!row) return;
+    button_create(picture_x, picture_y, "hidden_character", "hiddenquiz", "quiz" + std::to_string(row->hidden_quiz),
+                  row->frame);
+}
+
 }  // namespace
 
 void quiz_set() {
@@ -47,8 +51,8 @@ void quiz_set() {
     // 2. the entry
     {
         std::vector<quiz_entry> grid = quiz_grid_create();
-        g.quiznumber = g.levelselected * 15 + g.quizselected;
-        const quiz_entry &e = grid[static_cast<size_t>(std::clamp(g.quiznumber, 0, 169))];
+        g.quiznumber = quiz_number(g.levelselected, g.quizselected);
+        const quiz_entry &e = grid[static_cast<size_t>(std::clamp(g.quiznumber, 0, quiz_count - 1))];
         g.quizname = e.title;
         g.descriptionhint = e.description;
         g.companyhint = e.company;
@@ -85,58 +89,21 @@ void quiz_page_buttons_spawn() {
                           "quizpage", "keyboard" + std::to_string(k), k);
 }
 
-void hint_button_place(hint_kind kind) {
-    game_state &g = game();
-    handle &h = kind == hint_kind::description ? g.descriptionbutton : g.companybutton;
-    if (entity_exists(h)) return;
-    if (kind == hint_kind::description)
-        h = button_create(hint_shop_x - 60, top_bar_y, "description_hint", "quizpage", "descriptionhintwindow");
-    else
-        h = button_create(hint_shop_x - 120, top_bar_y, "company_hint", "quizpage", "companyhintwindow");
-}
-
-void hint_button_remove(hint_kind kind) {
-    game_state &g = game();
-    const char *function = kind == hint_kind::description ? "descriptionhintwindow" : "companyhintwindow";
-    entity_each([&](entity &e) {
-        if (e.kind == kind_button && e.buttonfunction == function) entity_remove(e);
-    });
-    (kind == hint_kind::description ? g.descriptionbutton : g.companybutton) = handle_none;
-}
-
 void quiz_page_buttons_function(const std::string &f) {
     game_state &g = game();
     if (f == "quizpagereturn") {
-        buttons_remove_type("quizpage");
+        // A hidden quiz has no quiz select of its own: it goes back to the levels.
         buttons_remove_type("hiddenquiz");
-        if (g.quiznumber > 149) {
-            g.gamepage = "selectlevels";
-            select_level_buttons_spawn();
-        } else {
-            g.gamepage = "selectquiz";
-            select_quiz_buttons_spawn();
-        }
+        page_open(g.quiznumber >= regular_quiz_count ? page::selectlevels : page::selectquiz, "quizpage");
         g.quizselected = -1;
-        g.quiznumber = -1;
-        g.quizname.clear();
-        g.descriptionhint.clear();
-        g.companyhint.clear();
-        g.quizsolved = 0;
-        g.descriptionhintbought = 0;
-        g.companyhintbought = 0;
-        g.lettershintbought.clear();
-        g.playerguess.clear();
-        g.descriptionbutton = handle_none;
-        g.companybutton = handle_none;
+        quiz_state_clear(g);
     } else if (f == "buyquizhints") {
-        g.gamepage = "buyhintwindow";
-        hint_shop_window_buttons_spawn();
+        page_open(page::buyhintwindow);
     } else if (f == "descriptionhintwindow" || f == "companyhintwindow") {
-        g.gamepage = f;
-        hint_window_buttons_spawn();
+        page_open(f == "descriptionhintwindow" ? page::descriptionhintwindow : page::companyhintwindow);
     } else if (f == "previousquiz" || f == "nextquiz") {
-        if (g.quiznumber < 150) {
-            g.quizselected = std::clamp(g.quizselected + (f == "nextquiz" ? 1 : -1), 0, 14);
+        if (g.quiznumber < regular_quiz_count) {
+            g.quizselected = std::clamp(g.quizselected + (f == "nextquiz" ? 1 : -1), 0, quizzes_per_level - 1);
             quiz_set();
         }
     } else if (f.rfind("keyboard", 0) == 0) {

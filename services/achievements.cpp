@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "quiz/catalogue.h"
 #include "services/build_settings.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
@@ -48,18 +49,21 @@ gate_result achievement_gate_check() {
 void level_achievement_update() {
     if (achievement_gate_check() == gate_result::skip) return;
     save_open(quiz_save_file);
-    bool levels[10];
-    for (int level = 0; level < 10; ++level) levels[level] = all_solved(level * 15, 15);
-    bool everything = all_solved(0, 170);
+    bool levels[level_count];
+    for (int level = 0; level < level_count; ++level)
+        levels[level] = all_solved(quiz_number(level, 0), quizzes_per_level);
+    bool everything = all_solved(0, quiz_count);
     save_close();
-    for (int level = 0; level < 10; ++level)
+    for (int level = 0; level < level_count; ++level)
         if (levels[level]) achievement_row_post(level);
-    if (everything) achievement_row_post(10);
+    if (everything) achievement_row_post(level_count);  // the row after the levels
 }
 
 void hidden_achievement_update(int hidden_quiz) {
     if (achievement_gate_check() == gate_result::skip) return;
-    if (hidden_quiz >= 150 && hidden_quiz <= 169) achievement_row_post(11 + hidden_quiz - 150);
+    // The hidden quizzes' rows follow the levels' rows and the all-quizzes row.
+    if (hidden_quiz >= regular_quiz_count && hidden_quiz < quiz_count)
+        achievement_row_post(level_count + 1 + hidden_quiz - regular_quiz_count);
 }
 
 void achievements_show() { achievement_show(); }

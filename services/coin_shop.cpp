@@ -4,10 +4,10 @@
 
 #include "platform/services.h"
 #include "services/build_settings.h"
-#include "shell/game.h"
+#include "shell/pages.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
-#include "ui/main_menu.h"
 
 namespace {
 
@@ -16,9 +16,8 @@ constexpr double iap_window_y = 470, iap_row_y = 308;
 constexpr double reset_window_y = 280, reset_close_y = 120;
 std::string zone_held;
 
-void page_beneath_return() {
-    game().gamepage = button_find_function("selectlevels") ? "mainmenu" : "quizpage";
-}
+// The coin shop and the reset question stand over the main menu or the quiz page.
+page page_beneath() { return button_find_function("selectlevels") ? page::mainmenu : page::quizpage; }
 
 }  // namespace
 
@@ -62,13 +61,9 @@ void iap_window_buttons_function(const std::string &f) {
         }
     } else if (f == "iap6") {
         windows_remove_all();
-        buttons_remove_type("buyiap");
-        g.gamepage = "resetgameconfirmation";
-        reset_game_buttons_spawn();
+        page_open(page::resetgameconfirmation, "buyiap");
     } else if (f == "closeiapwindow") {
-        windows_remove_all();
-        buttons_remove_type("buyiap");
-        page_beneath_return();
+        window_close("buyiap", page_beneath());
     }
 }
 
@@ -80,15 +75,12 @@ void reset_game_buttons_spawn() {
 
 void reset_game_buttons_function(const std::string &f) {
     if (f == "closeconfirmationwindow") {
-        windows_remove_all();
-        buttons_remove_type("resetgame");
-        page_beneath_return();
+        window_close("resetgame", page_beneath());
     } else if (f == "resetgameconfirm") {
         quiz_save_set();
         windows_remove_all();
         buttons_remove_all();
-        game().gamepage = "mainmenu";
-        main_menu_buttons_spawn();
+        page_open(page::mainmenu);
     }
 }
 

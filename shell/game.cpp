@@ -4,49 +4,31 @@
 #include "platform/json.h"
 #include "platform/script.h"
 #include "platform/services.h"
-#include "quiz/quiz_page.h"
 #include "services/achievements.h"
 #include "services/coin_shop.h"
+#include "shell/game_keys.h"
+#include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/screens.h"
 #include "shell/splash.h"
-#include "shell/game_keys.h"
 #include "ui/button.h"
-#include "ui/main_menu.h"
-
-kind_id kind_game = -1;
-kind_id kind_button = -1;
-kind_id kind_window = -1;
-kind_id kind_confetti = -1;
-kind_id kind_splashscreen = -1;
 
 namespace {
 
-game_state state;
-handle controller = handle_none;
-
 void game_create(entity &self) {
-    controller = handle_of(self);
+    game_state &state = game();
+    game_handle_set(handle_of(self));
     // 1. the achievements login, when a network is there
     achievement_login_at_start();
     // 2.
-    state.gamepage = "mainmenu";
+    state.gamepage = page::mainmenu;
     state.levelselected = -1;
     state.quizselected = -1;
     // 3. the music, looped from the start
     state.bgm = sound_play("0", true);
     // 4. the rest of the state of play
-    state.quiznumber = -1;
-    state.quizname.clear();
-    state.descriptionhint.clear();
-    state.companyhint.clear();
-    state.quizsolved = 0;
-    state.descriptionhintbought = 0;
-    state.descriptionbutton = handle_none;
-    state.companyhintbought = 0;
-    state.companybutton = handle_none;
-    state.lettershintbought.clear();
-    state.playerguess.clear();
+    quiz_state_clear(state);
     state.emptyspace = 1;
     state.music = 1;
     state.sound = 1;
@@ -58,7 +40,7 @@ void game_create(entity &self) {
         save_close();
     }
     // 6. the main menu, which reads the two settings
-    main_menu_buttons_spawn();
+    page_get(page::mainmenu).spawn();
     // 7. the ad networks, on the phones
     ads_setup();
 }
@@ -68,23 +50,11 @@ void game_draw_background(entity &) {
 }
 
 void game_draw(entity &) {
-    const std::string &page = state.gamepage;
-    if (page == "mainmenu") {
-        title_draw();
-    } else if (page == "credits") {
-        title_draw();
-        credits_draw();
-    } else if (page == "iapshop") {
-        if (button_find_function("selectlevels")) title_draw();
-    } else if (page == "selectlevels" || page == "selectquiz") {
-        draw_image(image_find("level_select_text"), 0, surface_width / 2, 45);
-    } else if (page == "quizpage") {
-        quiz_page_draw();
-    }
+    if (void (*draw)() = page_get(game().gamepage).draw) draw();
 }
 
 void game_pressed_anywhere(entity &) {
-    if (state.gamepage == "credits") credits_pressed();
+    if (void (*pressed)() = page_get(game().gamepage).pressed_anywhere) pressed();
 }
 
 void game_notification(entity &, int type) { ads_notification(type); }
@@ -94,11 +64,12 @@ void game_key(entity &, int key) { game_key_pressed(key); }
 void scene_main_create() { entity_create(kind_splashscreen, 0, 0); }
 
 void state_fields(json_writer &j) {
+    const game_state &state = game();
     auto h = [&](const char *k, handle v) {
         j.key(k);
         if (entity_exists(v)) j.integer(v.id); else j.null();
     };
-    j.key("gamepage"); j.string(state.gamepage);
+    j.key("gamepage"); j.string(page_name(state.gamepage));
     j.key("levelselected"); j.integer(state.levelselected);
     j.key("quizselected"); j.integer(state.quizselected);
     j.key("bgm"); j.integer(state.bgm);
@@ -121,15 +92,6 @@ void state_fields(json_writer &j) {
 
 }  // namespace
 
-game_state &game() { return state; }
-handle game_handle() { return controller; }
-
-void monies_save() {
-    save_open(game_save_file);
-    save_write_number(game_save_section, "Monies", static_cast<double>(state.monies));
-    save_close();
-}
-
 bool game_start(const std::string &save_dir, uint64_t seed, const std::string &simulate) {
     runtime_reset();
     services_reset();
@@ -142,8 +104,8 @@ bool game_start(const std::string &save_dir, uint64_t seed, const std::string &s
 }
 
 void game_install(const std::string &simulate) {
-    state = game_state{};
-    controller = handle_none;
+    game() = game_state{};
+    game_handle_set(handle_none);
     kind_hooks g;
     g.name = "game";
     g.create = game_create;
@@ -153,6 +115,7 @@ void game_install(const std::string &simulate) {
     g.notification = game_notification;
     g.key = game_key;
     kind_game = kind_register(g);
+    screens_define();
     ui_kinds_register();
     splash_kind_register();
     scene_set(scene_main_create);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/script.h"
+#include "quiz/catalogue.h"
 #include "quiz/quiz_page.h"
-#include "shell/game.h"
+#include "shell/pages.h"
+#include "shell/state.h"
 #include "ui/button.h"
-#include "ui/main_menu.h"
 
 namespace {
 
@@ -23,49 +24,36 @@ void release_on(const std::string &buttonfunction) {
     kind_get(kind_button).released(*b);
 }
 
-// The visible way back of each page: its return or close button.
-const char *way_back(const std::string &page) {
-    if (page == "selectlevels" || page == "selectquiz") return "selectlevelsreturn";
-    if (page == "quizpage") return "quizpagereturn";
-    if (page == "buyhintwindow") return "closehintshopwindow";
-    if (page == "companyhintwindow" || page == "descriptionhintwindow") return "closehintwindow";
-    if (page == "iapshop") return "closeiapwindow";
-    if (page == "resetgameconfirmation") return "closeconfirmationwindow";
-    return nullptr;
-}
-
 std::string open_quiz_command(const std::vector<std::string> &args) {
     int n = -1;
     if (args.size() != 1) return "expected: open-quiz N";
     auto r = std::from_chars(args[0].data(), args[0].data() + args[0].size(), n);
-    if (r.ec != std::errc() || r.ptr != args[0].data() + args[0].size() || n < 0 || n > 169)
-        return "expected a quiz number 0..169";
+    if (r.ec != std::errc() || r.ptr != args[0].data() + args[0].size() || n < 0 || n >= quiz_count)
+        return "expected a quiz number 0.." + std::to_string(quiz_count - 1);
     buttons_remove_all();
     windows_remove_all();
     game_state &g = game();
-    g.levelselected = n / 15;
-    g.quizselected = n % 15;
+    g.levelselected = quiz_level(n);
+    g.quizselected = quiz_position(n);
     quiz_set();
-    g.gamepage = "quizpage";
-    quiz_page_buttons_spawn();
+    page_open(page::quizpage);
     return "";
 }
 
 }  // namespace
 
 void game_key_pressed(int key) {
-    const std::string &page = game().gamepage;
+    const page_entry &page = page_get(game().gamepage);
     if (key >= 'a' && key <= 'z') {
         const char *at = std::strchr(key_letters, key);
         if (at) release_on("keyboard" + std::to_string(at - key_letters));
     } else if (key == key_backspace) {
         release_on("keyboard26");
     } else if (key == key_escape) {
-        if (page == "credits") {
-            credits_pressed();
-        } else if (const char *f = way_back(page)) {
-            release_on(f);
-        }
+        // The page's visible way back: its return or close button, or on the
+        // credits, which have no button, a press anywhere.
+        if (page.way_back) release_on(page.way_back);
+        else if (page.pressed_anywhere) page.pressed_anywhere();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "quiz/catalogue.h"
 #include "shell/save_store.h"
 
 std::string quiz_key(int quiz, std::string_view suffix) {
@@ -20,7 +21,7 @@ void game_save_set() {
 
 void quiz_save_set() {
     save_open(quiz_save_file);
-    for (int n = 0; n < 170; ++n) {
+    for (int n = 0; n < quiz_count; ++n) {
         save_write_number(quiz_save_section, quiz_key(n, "QuizSolved"), 0);
         save_write_number(quiz_save_section, quiz_key(n, "DescriptionHintBought"), 0);
         save_write_number(quiz_save_section, quiz_key(n, "CompanyHintBought"), 0);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/game.h"
+#include "shell/state.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
 #include "ui/button.h"

@@ -62,9 +62,9 @@ private:
 
         bool known = false;
         for (size_t i = 0; i < pages.size(); ++i)
-            if (g.gamepage == pages[i]) known = seen[i] = true;
+            if (page_name(g.gamepage) == pages[i]) known = seen[i] = true;
         check(known, "gamepage is one of the ten pages");
-        if (!known) fail("gamepage is '" + g.gamepage + "'");
+        if (!known) fail("gamepage is '" + std::string(page_name(g.gamepage)) + "'");
 
         save_open(game_save_file);
         double saved = save_read_number(game_save_section, "Monies", -1);
@@ -92,7 +92,7 @@ private:
         check(!cb || (cb->kind == kind_button && cb->buttonfunction == "companyhintwindow"),
               "the company handle is none or its button");
 
-        if (g.gamepage == "quizpage") {
+        if (page_name(g.gamepage) == "quizpage") {
             check(g.playerguess.size() == g.quizname.size(), "the guess is as long as the title");
             check(g.quiznumber >= 0 && g.quiznumber < quiz_count, "the quiz page shows a quiz");
             check((g.descriptionhintbought == 1) == (db != nullptr) && (g.companyhintbought == 1) == (cb != nullptr),

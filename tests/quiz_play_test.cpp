@@ -33,7 +33,7 @@ std::vector<std::string> drawn_texts() {
 
 TEST_F(QuizPlay, TypingTheTitleSolvesOnceAndPays) {
     open_quiz(0);
-    ASSERT_EQ(g().gamepage, "quizpage");
+    ASSERT_EQ(page_name(g().gamepage), "quizpage");
     EXPECT_EQ(g().quiznumber, 0);
     EXPECT_EQ(g().playerguess, quiz_name_mask(g().quizname));
     size_t mark = log_mark();
@@ -348,7 +348,7 @@ TEST_F(QuizPlay, ConfettiFallsOverThePageAndBehindAWindow) {
 TEST_F(QuizPlay, ReturnLeadsToItsLevelsQuizSelectAndClearsTheQuiz) {
     open_quiz(37);
     tap_button("quizpagereturn");
-    EXPECT_EQ(g().gamepage, "selectquiz");
+    EXPECT_EQ(page_name(g().gamepage), "selectquiz");
     EXPECT_EQ(g().levelselected, 2);
     EXPECT_EQ(g().quiznumber, -1);
     EXPECT_EQ(g().quizselected, -1);
@@ -392,7 +392,7 @@ TEST_F(QuizPlay, AHeldBackspaceErasesAtEachRepeatOtherKeysActOnce) {
     EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"10", "10", "10"}));
     tap_button("buyquizhints");
     hold(27, 3);  // a held Escape closes the shop and does not go on to leave the quiz
-    EXPECT_EQ(g().gamepage, "quizpage");
+    EXPECT_EQ(page_name(g().gamepage), "quizpage");
 }
 
 }  // namespace

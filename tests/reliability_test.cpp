@@ -52,7 +52,7 @@ TEST_F(Reliability, DamagedGameSavesStartTheGameWithSoundValues) {
         write_file(game_save_file, row.bytes);
         fresh_process();
         start();
-        EXPECT_EQ(g().gamepage, "mainmenu");
+        EXPECT_EQ(page_name(g().gamepage), "mainmenu");
         EXPECT_EQ(g().music, row.music);
         EXPECT_EQ(g().sound, row.sound);
         EXPECT_EQ(g().monies, row.coins);
@@ -76,7 +76,7 @@ TEST_F(Reliability, AGameSaveCutAtEveryByteStartsTheGame) {
         write_file(game_save_file, full.substr(0, cut));
         fresh_process();
         frames(2);
-        EXPECT_EQ(g().gamepage, "mainmenu");
+        EXPECT_EQ(page_name(g().gamepage), "mainmenu");
         EXPECT_TRUE(g().music == 0 || g().music == 1);
         EXPECT_TRUE(g().sound == 0 || g().sound == 1);
         EXPECT_GE(g().monies, 0);
@@ -158,11 +158,11 @@ TEST_F(Reliability, FailedWritesKeepTheOldFilesAndThePlay) {
         tap_button("hint0");  // the description, 5 coins
         EXPECT_EQ(g().monies, 95);
         EXPECT_EQ(g().descriptionhintbought, 1);
-        EXPECT_EQ(g().gamepage, "buyhintwindow");
+        EXPECT_EQ(page_name(g().gamepage), "buyhintwindow");
         EXPECT_EQ(file_text(game_save_file), game_before);
         EXPECT_EQ(file_text(quiz_save_file), quiz_before);
         tap_button("closehintshopwindow");
-        EXPECT_EQ(g().gamepage, "quizpage");
+        EXPECT_EQ(page_name(g().gamepage), "quizpage");
         EXPECT_EQ(of_kind(kind_button).empty(), false);
         save_fs_reset();
         tap_button("buyquizhints");

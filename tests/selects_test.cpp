@@ -24,7 +24,7 @@ TEST_F(Selects, ANewPlayerSolvesLevelOneAndLevelTwoOpens) {
     tap_button("selectlevels");
     EXPECT_EQ(level_images(*this), (std::vector<std::string>{"open", "locked", "locked", "locked", "locked"}));
     tap_button("level0");
-    EXPECT_EQ(g().gamepage, "selectquiz");
+    EXPECT_EQ(page_name(g().gamepage), "selectquiz");
     EXPECT_EQ(g().levelselected, 0);
     for (int k = 0; k < 15; ++k) {
         tap_button("quiz" + std::to_string(k));
@@ -32,7 +32,7 @@ TEST_F(Selects, ANewPlayerSolvesLevelOneAndLevelTwoOpens) {
         type_title();
         ASSERT_EQ(g().quizsolved, 1);
         tap_button("quizpagereturn");
-        ASSERT_EQ(g().gamepage, "selectquiz");
+        ASSERT_EQ(page_name(g().gamepage), "selectquiz");
         frames(1);
         // The thumbnail of the quiz just solved is in colour.
         for (const draw_cmd &c : frame_draw_list().cmds)
@@ -80,7 +80,7 @@ TEST_F(Selects, ALockedLevelOnlyClicksFourteen) {
     tap_button("selectlevels");
     size_t mark = log_mark();
     tap_button("level3");
-    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_EQ(page_name(g().gamepage), "selectlevels");
     EXPECT_EQ(g().levelselected, -1);
     EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"14"});
 }
@@ -129,7 +129,7 @@ TEST_F(Selects, AfterAResetEveryThumbnailIsASilhouetteAgain) {
     tap_button("iapshop");
     tap_button("iap6");
     tap_button("resetgameconfirm");
-    ASSERT_EQ(g().gamepage, "mainmenu");
+    ASSERT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(colours(), std::pair(15, 0));
 }
 

@@ -46,7 +46,7 @@ TEST_F(Shop, HintsAtExactPrices) {
         if (item == "hint2") { EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint") != "", c.bought); }
         if (item == "hint3") { EXPECT_EQ(quiz_record(20, "QuizSolved"), c.bought ? 1 : 0); }
         bool closes = item == "hint2" || item == "hint3";
-        EXPECT_EQ(g().gamepage, c.bought && closes ? "quizpage" : "buyhintwindow");
+        EXPECT_EQ(page_name(g().gamepage), c.bought && closes ? "quizpage" : "buyhintwindow");
     }
 }
 
@@ -56,12 +56,12 @@ TEST_F(Shop, DescriptionThenCompanyInARowAndTheirWindows) {
     tap_button("hint0");
     tap_button("hint1");
     EXPECT_EQ(g().monies, 90);
-    EXPECT_EQ(g().gamepage, "buyhintwindow");
+    EXPECT_EQ(page_name(g().gamepage), "buyhintwindow");
     tap_button("hint0");  // already owned
     EXPECT_EQ(g().monies, 90);
     tap_button("closehintshopwindow");
     tap_button("companyhintwindow");
-    EXPECT_EQ(g().gamepage, "companyhintwindow");
+    EXPECT_EQ(page_name(g().gamepage), "companyhintwindow");
     frames(1);
     bool shown = false;
     const draw_list &l = frame_draw_list();
@@ -81,7 +81,7 @@ TEST_F(Shop, DescriptionThenCompanyInARowAndTheirWindows) {
         }
     EXPECT_TRUE(shown);
     tap_button("closehintwindow");
-    EXPECT_EQ(g().gamepage, "quizpage");
+    EXPECT_EQ(page_name(g().gamepage), "quizpage");
     EXPECT_FALSE(window_exists());
 }
 
@@ -200,7 +200,7 @@ TEST_F(Shop, TheLettersItemTakesNothingOnASolvedQuiz) {
     EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 110);
     EXPECT_EQ(g().lettershintbought, "");
     EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint"), "");
-    EXPECT_EQ(g().gamepage, "buyhintwindow");
+    EXPECT_EQ(page_name(g().gamepage), "buyhintwindow");
     EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"7"});
 }
 
@@ -301,7 +301,7 @@ TEST_F(Shop, HiddenCharacterReportsTheFindAndOpensItsQuiz) {
     type_title();
     EXPECT_EQ(g().quizsolved, 1);
     tap_button("quizpagereturn");
-    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_EQ(page_name(g().gamepage), "selectlevels");
     EXPECT_TRUE(button("level0"));
     // Logged in now: the next find posts.
     run("service login 1");
@@ -325,7 +325,7 @@ std::optional<std::pair<double, double>> overlap_point(const entity &a, const en
 std::string play_summary(Shop &t) {
     std::ostringstream o;
     const game_state &g = t.g();
-    o << g.gamepage << " quiz " << g.quiznumber << " guess '" << g.playerguess << "' letters '" << g.lettershintbought
+    o << page_name(g.gamepage) << " quiz " << g.quiznumber << " guess '" << g.playerguess << "' letters '" << g.lettershintbought
       << "' coins " << g.monies << " windows " << t.of_kind(kind_window).size() << " posts "
       << t.log_since(0, "achievement_post").size() << " buttons";
     std::vector<std::string> functions;
@@ -385,7 +385,7 @@ TEST_F(Shop, ATapOnAWindowButtonOverAPageButtonActsOnce) {
         const std::string overlapped = play_summary(*this);
         // Both buttons still click, the covered one doing nothing else.
         EXPECT_EQ(sounds_since(mark).size(), 2u);
-        EXPECT_EQ(g().gamepage, "quizpage");
+        EXPECT_EQ(page_name(g().gamepage), "quizpage");
 
         // The same window button tapped where it covers nothing.
         new_player();
@@ -432,7 +432,7 @@ TEST_F(Shop, VideosThroughEachNetwork) {
     run("notify 5");
     frames(1);
     EXPECT_EQ(g().monies, 120);
-    EXPECT_EQ(g().gamepage, "iapshop");
+    EXPECT_EQ(page_name(g().gamepage), "iapshop");
 }
 
 // The notice a desktop shows when no network has a video: where it is drawn, as the frame's draw list has it.
@@ -499,18 +499,18 @@ TEST_F(Shop, TheNoAdsNoticeCoversNoButtonAndStopsTheTapsOnIt) {
     ASSERT_TRUE(beside < notice->top || beside >= notice->bottom);
     size_t mark = log_mark();
     tap(x, on_notice);
-    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_EQ(page_name(g().gamepage), "selectlevels");
     EXPECT_TRUE(sounds_since(mark).empty());
     EXPECT_EQ(covered->frame, 0);
     // Beside it the same button takes the tap, and once the notice is gone, also where it was.
     const std::string level = covered->buttonfunction;
     tap(x, beside);
-    EXPECT_EQ(g().gamepage, "selectquiz");
+    EXPECT_EQ(page_name(g().gamepage), "selectquiz");
     tap_button("selectlevelsreturn");
     frames(200);
     ASSERT_FALSE(notice_drawn());
     tap(x, on_notice);
-    EXPECT_EQ(g().gamepage, "selectquiz");
+    EXPECT_EQ(page_name(g().gamepage), "selectquiz");
     EXPECT_EQ(g().levelselected, level.back() - '0');
 }
 
@@ -529,16 +529,16 @@ TEST_F(Shop, ResetFromTheMainMenuAndFromTheQuizPage) {
     start();
     tap_button("iapshop");
     tap_button("iap6");
-    EXPECT_EQ(g().gamepage, "resetgameconfirmation");
+    EXPECT_EQ(page_name(g().gamepage), "resetgameconfirmation");
     frames(1);
     EXPECT_EQ(draws_of("title"), 0);
     tap_button("closeconfirmationwindow");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(quiz_record(3, "QuizSolved"), 1);
     tap_button("iapshop");
     tap_button("iap6");
     tap_button("resetgameconfirm");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(quiz_record(3, "QuizSolved"), 0);
     EXPECT_EQ(g().monies, 77);
     EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
@@ -551,12 +551,12 @@ TEST_F(Shop, ResetFromTheMainMenuAndFromTheQuizPage) {
     frames(1);
     EXPECT_EQ(draws_of("title"), 0);
     tap_button("closeiapwindow");
-    EXPECT_EQ(g().gamepage, "quizpage");
+    EXPECT_EQ(page_name(g().gamepage), "quizpage");
     tap_button("buyquizhints");
     tap_button("iapshop");
     tap_button("iap6");
     tap_button("resetgameconfirm");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(functions_of_type("quizpage").size(), 0u);
     EXPECT_EQ(functions_of_type("hiddenquiz").size(), 0u);
     EXPECT_FALSE(entity_exists(g().descriptionbutton));

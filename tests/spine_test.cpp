@@ -18,7 +18,7 @@ TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
                                         "iapshop"}));
     EXPECT_EQ(button("soundtoggle")->image, image_find("sound_on"));
     EXPECT_EQ(button("musictoggle")->image, image_find("music_on"));
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(g().monies, 100);
     // The splash paints the surface black and its image above the menu.
     EXPECT_EQ(draws_of("splashscreen"), 1);
@@ -131,10 +131,10 @@ TEST_F(Spine, TapsDuringTheSplashOnlyPressAndClick) {
     run("release 240 400");
     frames(1);
     EXPECT_EQ(start_button->frame, 0);
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(sounds_since(mark), std::vector<std::string>{"14"});
     tap_button("credits");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
 }
 
 TEST_F(Spine, PressSlideOffReleaseOnEmptyGroundDoesNothing) {
@@ -149,7 +149,7 @@ TEST_F(Spine, PressSlideOffReleaseOnEmptyGroundDoesNothing) {
     EXPECT_EQ(b->frame, 0);
     run("release 240 500");
     frames(1);
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_TRUE(sounds_since(mark).empty());
 }
 
@@ -193,24 +193,24 @@ TEST_F(Spine, AHandlerRemovingItsOwnButtonStillClicks) {
     start();
     size_t mark = log_mark();
     tap_button("selectlevels");
-    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_EQ(page_name(g().gamepage), "selectlevels");
     EXPECT_TRUE(functions_of_type("mainmenu").empty());
     tap_button("selectlevelsreturn");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"14", "1"}));
 }
 
 TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuWaitsForTheNextTap) {
     start();
     tap_button("credits");
-    EXPECT_EQ(g().gamepage, "credits");
+    EXPECT_EQ(page_name(g().gamepage), "credits");
     EXPECT_TRUE(of_kind(kind_button).empty());
     frames(1);
     EXPECT_EQ(draws_of("title"), 1);
     // A press on an empty spot returns at once, before any release.
     run("press 20 840");
     frames(1);
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     run("release 20 840");
     frames(1);
     EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
@@ -219,27 +219,27 @@ TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuWaitsForTheNextTap) {
     tap_button("credits");
     size_t mark = log_mark();
     tap(240, 400);
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_TRUE(sounds_since(mark).empty());
     tap(240, 400);
-    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_EQ(page_name(g().gamepage), "selectlevels");
 }
 
 TEST_F(Spine, CoinShopOverTheMainMenuKeepsTheTitleAndTheMenuBeneath) {
     start();
     tap_button("iapshop");
-    EXPECT_EQ(g().gamepage, "iapshop");
+    EXPECT_EQ(page_name(g().gamepage), "iapshop");
     frames(1);
     EXPECT_EQ(draws_of("title"), 1);
     EXPECT_EQ(draws_of("iap_window"), 1);
     size_t mark = log_mark();
     tap(240, 435);  // the start button's lower edge, beneath the window: not live
-    EXPECT_EQ(g().gamepage, "iapshop");
+    EXPECT_EQ(page_name(g().gamepage), "iapshop");
     tap_button("closeiapwindow");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"14", "14"}));
     tap_button("selectlevels");
-    EXPECT_EQ(g().gamepage, "selectlevels");
+    EXPECT_EQ(page_name(g().gamepage), "selectlevels");
 }
 
 TEST_F(Spine, ClickSoundsFollowImageAndFrame) {
@@ -259,16 +259,16 @@ TEST_F(Spine, ClickSoundsFollowImageAndFrame) {
 TEST_F(Spine, EscapeActsAsTheWayBackAndNothingOnTheMainMenu) {
     start();
     run("key escape");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     tap_button("selectlevels");
     run("key escape");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     tap_button("iapshop");
     run("key escape");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     tap_button("credits");
     run("key escape");
-    EXPECT_EQ(g().gamepage, "mainmenu");
+    EXPECT_EQ(page_name(g().gamepage), "mainmenu");
 }
 
 }  // namespace

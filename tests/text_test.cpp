@@ -131,7 +131,7 @@ TEST_F(TextLayout, EveryDescriptionAndCreditLineFitsWhereItIsDrawn) {
         tap_button("hint0");
         tap_button("closehintshopwindow");
         tap_button("descriptionhintwindow");
-        ASSERT_EQ(g().gamepage, "descriptionhintwindow") << "quiz " << n;
+        ASSERT_EQ(page_name(g().gamepage), "descriptionhintwindow") << "quiz " << n;
         frames(1);
         for (const drawn_line &d : drawn_lines())
             if (d.wrap_width > 0) all.push_back(d);
@@ -141,10 +141,10 @@ TEST_F(TextLayout, EveryDescriptionAndCreditLineFitsWhereItIsDrawn) {
     tap_button("quizpagereturn");
     tap_button("selectlevelsreturn");
     tap_button("selectlevelsreturn");
-    ASSERT_EQ(g().gamepage, "mainmenu");
+    ASSERT_EQ(page_name(g().gamepage), "mainmenu");
     tap_button("credits");
     frames(1);
-    ASSERT_EQ(g().gamepage, "credits");
+    ASSERT_EQ(page_name(g().gamepage), "credits");
     for (const drawn_line &d : drawn_lines()) all.push_back(d);
 
     std::vector<std::string> texts;

@@ -2,43 +2,10 @@
 
 #include <string>
 
-#include "quiz/hidden.h"
-#include "quiz/hints.h"
-#include "quiz/quiz_page.h"
-#include "services/coin_shop.h"
-#include "shell/game.h"
-#include "ui/level_select.h"
-#include "ui/main_menu.h"
-#include "ui/quiz_select.h"
+#include "shell/pages.h"
+#include "shell/state.h"
 
 namespace {
-
-struct route {
-    const char *buttontype;
-    const char *page;
-    const char *page_also;  // a second page on which the type is live, or null
-    void (*handler)(const std::string &buttonfunction);
-};
-
-// The routing table: a button is live only on its page (and the extra
-// condition of its row); a type in no row is never live.
-const route routes[] = {
-    {"mainmenu", "mainmenu", nullptr, main_menu_buttons_functions},
-    {"selectlevels", "selectlevels", nullptr, select_level_buttons_function},
-    {"selectquiz", "selectquiz", nullptr, select_quiz_buttons_function},
-    {"quizpage", "quizpage", nullptr, quiz_page_buttons_function},
-    {"hiddenquiz", "quizpage", nullptr, hidden_quiz_button_function},
-    {"buyhint", "buyhintwindow", nullptr, hint_shop_window_buttons_function},
-    {"hintwindow", "companyhintwindow", "descriptionhintwindow", hint_window_buttons_function},
-    {"buyiap", "iapshop", nullptr, iap_window_buttons_function},
-    {"resetgame", "resetgameconfirmation", nullptr, reset_game_buttons_function},
-};
-
-const route *route_of(const std::string &type) {
-    for (const route &r : routes)
-        if (type == r.buttontype) return &r;
-    return nullptr;
-}
 
 bool splash_exists() {
     bool found = false;
@@ -82,12 +49,9 @@ void button_released(entity &self) {
 void button_draw(entity &self) {
     if (self.image < 0) return;
     draw_image(self.image, static_cast<int>(self.frame), self.x, self.y);
-    const std::string &page = game().gamepage;
-    if (page == "selectlevels") {
-        level_label_draw(self);
-    } else if (page == "selectquiz") {
-        quiz_thumbnail_draw(self);
-    } else if (page == "quizpage") {
+    const page p = game().gamepage;
+    if (void (*over)(entity &) = page_get(p).button_draw) over(self);
+    if (p == page::quizpage) {
         if (pointer_held() && pointer_over(self) && self.image == img("keyboard")) {
             // The key pop-up, over whatever lies above the key.
             self.depth = depth_held_key;
@@ -102,24 +66,7 @@ void button_draw(entity &self) {
 
 void window_draw(entity &self) {
     if (self.image >= 0) draw_image(self.image, 0, self.x, self.y);
-    const std::string &page = game().gamepage;
-    if (page == "buyhintwindow" || page == "iapshop") {
-        // The coin total, centred on the window's top row, its coin to the right.
-        const image_info &im = image_get(self.image);
-        double cy = self.y - im.origin_y + 38;
-        std::string text = std::to_string(game().monies);
-        text_style st;
-        st.h = halign::center;
-        st.v = valign::middle;
-        st.xscale = st.yscale = 0.7;
-        draw_text(surface_width / 2, cy, text, st);
-        double w = text_width(text);
-        draw_image(img("money_symbol"), 0, surface_width / 2 + 0.5 * w, cy);
-    } else if (page == "companyhintwindow" || page == "descriptionhintwindow") {
-        hint_window_text_draw(self);
-    } else if (page == "resetgameconfirmation") {
-        reset_text_draw(self);
-    }
+    if (void (*over)(entity &) = page_get(game().gamepage).window_draw) over(self);
 }
 
 void confetti_step(entity &self) {
@@ -153,8 +100,8 @@ int click_sound_for(int image, int frame) {
 bool button_live(const entity &button) {
     const route *r = route_of(button.buttontype);
     if (!r) return false;
-    const std::string &page = game().gamepage;
-    if (page != r->page && !(r->page_also && page == r->page_also)) return false;
+    const page p = game().gamepage;
+    if (p != r->live_on && p != r->live_also) return false;
     if (button.buttontype == "mainmenu" && splash_exists()) return false;
     if (button.buttontype == "selectlevels" && button.image == img("level_locked")) return false;
     return true;
@@ -200,6 +147,32 @@ handle window_create(double x, double y, std::string_view image) {
     e->image = image_require(image);
     e->depth = depth_window;
     return h;
+}
+
+void page_open(page to, std::string_view leaving) {
+    if (!leaving.empty()) buttons_remove_type(leaving);
+    game().gamepage = to;
+    if (void (*spawn)() = page_get(to).spawn) spawn();
+}
+
+void window_close(std::string_view buttontype, page back) {
+    windows_remove_all();
+    buttons_remove_type(buttontype);
+    game().gamepage = back;
+}
+
+void window_coins_draw(entity &window) {
+    // The coin total, centred on the window's top row, its coin to the right.
+    const image_info &im = image_get(window.image);
+    double cy = window.y - im.origin_y + 38;
+    std::string text = std::to_string(game().monies);
+    text_style st;
+    st.h = halign::center;
+    st.v = valign::middle;
+    st.xscale = st.yscale = 0.7;
+    draw_text(surface_width / 2, cy, text, st);
+    double w = text_width(text);
+    draw_image(img("money_symbol"), 0, surface_width / 2 + 0.5 * w, cy);
 }
 
 void windows_remove_all() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/runtime.h"
+#include "shell/pages.h"
 
 constexpr double depth_page_button = -1;
 // Over the page's buttons, under a held key's pop-up and under any window opened while it falls.
@@ -32,6 +33,15 @@ bool button_live(const entity &button);
 // A window frame: drawn above the page beneath, below its own buttons.
 handle window_create(double x, double y, std::string_view image);
 void windows_remove_all();
+
+// Leaving a page for another: the buttons of `leaving` (a buttontype, or
+// none) go, the new page is set and its screen built.
+void page_open(page to, std::string_view leaving = {});
+// Closes the window standing over a page: the window, its buttons (of
+// `buttontype`), and back to the page beneath.
+void window_close(std::string_view buttontype, page back);
+// The coin total on a shop window's top row.
+void window_coins_draw(entity &window);
 bool window_exists();
 
 // The confetti burst of a solve.

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <string>
 
-#include "shell/game.h"
+#include "quiz/catalogue.h"
+#include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
-#include "ui/main_menu.h"
-#include "ui/quiz_select.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void level_button_update(entity &button) {
     bool open = true;
     if (n >= 1) {
         save_open(quiz_save_file);
-        for (int q = 15 * (n - 1); q < 15 * n && open; ++q)
+        for (int q = quiz_number(n - 1, 0); q < quiz_number(n, 0) && open; ++q)
             open = save_read_number(quiz_save_section, quiz_key(q, "QuizSolved"), 0) != 0;
         save_close();
     }
@@ -51,15 +51,11 @@ void select_level_buttons_function(const std::string &f) {
     game_state &g = game();
     int level = level_of(f);
     if (level >= 0) {
-        buttons_remove_type("selectlevels");
-        g.gamepage = "selectquiz";
         g.levelselected = level;
-        select_quiz_buttons_spawn();
+        page_open(page::selectquiz, "selectlevels");
     } else if (f == "selectlevelsreturn") {
-        buttons_remove_type("selectlevels");
-        g.gamepage = "mainmenu";
         g.levelselected = -1;
-        main_menu_buttons_spawn();
+        page_open(page::mainmenu, "selectlevels");
     } else if (f == "selectlevelsprevious" || f == "selectlevelsnext") {
         bool next = f == "selectlevelsnext";
         entity_each([&](entity &e) {
@@ -83,3 +79,5 @@ void level_label_draw(entity &button) {
     st.v = valign::middle;
     draw_text(button.x, button.y + (button.frame >= 1 ? 5 : -5), label, st);
 }
+
+void level_heading_draw() { draw_image(image_find("level_select_text"), 0, surface_width / 2, 45); }

@@ -8,5 +8,7 @@
 void select_level_buttons_spawn();
 void select_level_buttons_function(const std::string &buttonfunction);
 void level_button_update(entity &button);
+// The heading of the level select and the quiz select, drawn by the controller.
+void level_heading_draw();
 // "LEVEL N" over a level button, drawn with the button.
 void level_label_draw(entity &button);

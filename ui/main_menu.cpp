@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "services/achievements.h"
-#include "services/coin_shop.h"
-#include "shell/game.h"
+#include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
-#include "ui/level_select.h"
 
 extern const unsigned char embedded_credits_txt[];
 extern const std::size_t embedded_credits_txt_size;
@@ -52,9 +51,7 @@ void main_menu_buttons_spawn() {
 void main_menu_buttons_functions(const std::string &f) {
     game_state &g = game();
     if (f == "selectlevels") {
-        buttons_remove_type("mainmenu");
-        g.gamepage = "selectlevels";
-        select_level_buttons_spawn();
+        page_open(page::selectlevels, "mainmenu");
     } else if (f == "soundtoggle") {
         entity *b = button_find_function("soundtoggle");
         g.sound = g.sound == 1 ? 0 : 1;
@@ -69,17 +66,21 @@ void main_menu_buttons_functions(const std::string &f) {
     } else if (f == "achievements") {
         achievements_show();
     } else if (f == "credits") {
-        g.gamepage = "credits";
         buttons_remove_all();
+        page_open(page::credits);
     } else if (f == "iapshop") {
-        g.gamepage = "iapshop";
-        iap_window_buttons_spawn();
+        page_open(page::iapshop);
     }
 }
 
 void title_draw() { draw_image(image_find("title"), 0, surface_width / 2, title_y); }
 
-void credits_draw() {
+void main_menu_beneath_draw() {
+    if (button_find_function("selectlevels")) title_draw();
+}
+
+void credits_page_draw() {
+    title_draw();
     std::string_view text(reinterpret_cast<const char *>(embedded_credits_txt), embedded_credits_txt_size);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     text_style st;
@@ -89,7 +90,4 @@ void credits_draw() {
     draw_text(surface_width / 2, title_y + 130, text, st);
 }
 
-void credits_pressed() {
-    game().gamepage = "mainmenu";
-    main_menu_buttons_spawn();
-}
+void credits_pressed() { page_open(page::mainmenu); }

@@ -5,10 +5,10 @@
 
 #include "quiz/catalogue.h"
 #include "quiz/quiz_page.h"
-#include "shell/game.h"
+#include "shell/pages.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
-#include "ui/level_select.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ int position_of(const std::string &f) {
     if (f.size() < 5 || f.size() > 6 || f.rfind("quiz", 0) != 0) return -1;
     int k = -1;
     auto r = std::from_chars(f.data() + 4, f.data() + f.size(), k);
-    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || k < 0 || k > 14) return -1;
+    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || k < 0 || k >= quizzes_per_level) return -1;
     if (f.size() == 6 && f[4] == '0') return -1;
     return k;
 }
@@ -29,7 +29,7 @@ int position_of(const std::string &f) {
 }  // namespace
 
 void select_quiz_buttons_spawn() {
-    for (int k = 0; k < 15; ++k)
+    for (int k = 0; k < quizzes_per_level; ++k)
         button_create(column_x[k % 3], row_top + row_step * (k / 3), "quiz_select", "selectquiz",
                       "quiz" + std::to_string(k));
     button_create(40, 45, "return", "selectquiz", "selectlevelsreturn");
@@ -42,13 +42,10 @@ void select_quiz_buttons_function(const std::string &f) {
         buttons_remove_type("selectquiz");
         g.quizselected = k;
         quiz_set();
-        g.gamepage = "quizpage";
-        quiz_page_buttons_spawn();
+        page_open(page::quizpage);
     } else if (f == "selectlevelsreturn") {
-        buttons_remove_type("selectquiz");
-        g.gamepage = "selectlevels";
         g.quizselected = -1;
-        select_level_buttons_spawn();
+        page_open(page::selectlevels, "selectquiz");
     }
 }
 
@@ -56,8 +53,8 @@ void quiz_thumbnail_draw(entity &button) {
     if (button.buttontype != "selectquiz") return;
     int k = position_of(button.buttonfunction);
     int level = game().levelselected;
-    if (k < 0 || level < 0 || level > 9) return;
-    int q = level * 15 + k;
+    if (k < 0 || level < 0 || level >= level_count) return;
+    int q = quiz_number(level, k);
     rgba tint = quiz_solved_read(q) ? rgba_white : rgba_black;
     double y = button.y + (button.frame >= 1 ? 10 : -10);
     draw_image(image_find("character"), q, button.x, y, thumbnail_scale, thumbnail_scale, tint);

@@ -1,0 +1,6 @@
+// Every screen of the game, put together: the page table and the buttons'
+// routing. Only the controller includes this.
+#pragma once
+
+// Hands the tables to shell/pages; run once as the game is installed.
+void screens_define();

@@ -1,0 +1,39 @@
+#include "shell/state.h"
+
+#include "shell/save_store.h"
+#include "shell/saves.h"
+
+kind_id kind_game = -1;
+kind_id kind_button = -1;
+kind_id kind_window = -1;
+kind_id kind_confetti = -1;
+kind_id kind_splashscreen = -1;
+
+namespace {
+game_state state;
+handle controller = handle_none;
+}  // namespace
+
+game_state &game() { return state; }
+handle game_handle() { return controller; }
+void game_handle_set(handle h) { controller = h; }
+
+void quiz_state_clear(game_state &g) {
+    g.quiznumber = -1;
+    g.quizname.clear();
+    g.descriptionhint.clear();
+    g.companyhint.clear();
+    g.quizsolved = 0;
+    g.descriptionhintbought = 0;
+    g.descriptionbutton = handle_none;
+    g.companyhintbought = 0;
+    g.companybutton = handle_none;
+    g.lettershintbought.clear();
+    g.playerguess.clear();
+}
+
+void monies_save() {
+    save_open(game_save_file);
+    save_write_number(game_save_section, "Monies", static_cast<double>(state.monies));
+    save_close();
+}

@@ -1,0 +1,57 @@
+// The state of play: the controller's record that every screen reads and
+// changes, and the entity kinds of the game. Screens include this, never the
+// controller itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime.h"
+#include "shell/pages.h"
+
+// The state of play, in the order the controller's creation sets it.
+struct game_state {
+    page gamepage = page::mainmenu;
+    int levelselected = -1;
+    int quizselected = -1;
+    voice bgm = -1;
+    int quiznumber = -1;
+    std::string quizname;
+    std::string descriptionhint;
+    std::string companyhint;
+    int quizsolved = 0;
+    int descriptionhintbought = 0;
+    handle descriptionbutton = handle_none;
+    int companyhintbought = 0;
+    handle companybutton = handle_none;
+    std::string lettershintbought;
+    std::string playerguess;
+    int emptyspace = 1;
+    int music = 1;
+    int sound = 1;
+    int64_t monies = 100;
+};
+
+game_state &game();
+// The controller entity, or none before the splash screen has made it.
+handle game_handle();
+void game_handle_set(handle h);
+
+// No quiz loaded: the loaded quiz's fields and its hint buttons cleared.
+void quiz_state_clear(game_state &g);
+
+// Entity kinds of the game, registered by game_install.
+extern kind_id kind_game;
+extern kind_id kind_button;
+extern kind_id kind_window;
+extern kind_id kind_confetti;
+extern kind_id kind_splashscreen;
+
+// The background colour of every page.
+constexpr rgba background_colour{26, 83, 92, 255};
+
+// What solving a quiz pays.
+inline constexpr int coins_per_solve = 10;
+
+// Writes the coin total to the game save (one access).
+void monies_save();
