@@ -65,29 +65,33 @@ void scene_main_create() { entity_create(kind_splashscreen, 0, 0); }
 
 void state_fields(json_writer &j) {
     const game_state &state = game();
-    auto h = [&](const char *k, handle v) {
+    // One field a line, in the order of the state of play.
+    auto text = [&](const char *k, std::string_view v) { j.key(k), j.string(v); };
+    auto number = [&](const char *k, long long v) { j.key(k), j.integer(v); };
+    auto entity_handle = [&](const char *k, handle v) {
         j.key(k);
-        if (entity_exists(v)) j.integer(v.id); else j.null();
+        if (entity_exists(v)) j.integer(v.id);
+        else j.null();
     };
-    j.key("gamepage"); j.string(page_name(state.gamepage));
-    j.key("levelselected"); j.integer(state.levelselected);
-    j.key("quizselected"); j.integer(state.quizselected);
-    j.key("bgm"); j.integer(state.bgm);
-    j.key("quiznumber"); j.integer(state.quiznumber);
-    j.key("quizname"); j.string(state.quizname);
-    j.key("descriptionhint"); j.string(state.descriptionhint);
-    j.key("companyhint"); j.string(state.companyhint);
-    j.key("quizsolved"); j.integer(state.quizsolved);
-    j.key("descriptionhintbought"); j.integer(state.descriptionhintbought);
-    h("descriptionbutton", state.descriptionbutton);
-    j.key("companyhintbought"); j.integer(state.companyhintbought);
-    h("companybutton", state.companybutton);
-    j.key("lettershintbought"); j.string(state.lettershintbought);
-    j.key("playerguess"); j.string(state.playerguess);
-    j.key("emptyspace"); j.integer(state.emptyspace);
-    j.key("music"); j.integer(state.music);
-    j.key("sound"); j.integer(state.sound);
-    j.key("monies"); j.integer(state.monies);
+    text("gamepage", page_name(state.gamepage));
+    number("levelselected", state.levelselected);
+    number("quizselected", state.quizselected);
+    number("bgm", state.bgm);
+    number("quiznumber", state.quiznumber);
+    text("quizname", state.quizname);
+    text("descriptionhint", state.descriptionhint);
+    text("companyhint", state.companyhint);
+    number("quizsolved", state.quizsolved);
+    number("descriptionhintbought", state.descriptionhintbought);
+    entity_handle("descriptionbutton", state.descriptionbutton);
+    number("companyhintbought", state.companyhintbought);
+    entity_handle("companybutton", state.companybutton);
+    text("lettershintbought", state.lettershintbought);
+    text("playerguess", state.playerguess);
+    number("emptyspace", state.emptyspace);
+    number("music", state.music);
+    number("sound", state.sound);
+    number("monies", state.monies);
 }
 
 }  // namespace
