@@ -66,8 +66,14 @@ void scene_main_create() { entity_create(kind_splashscreen, 0, 0); }
 void state_fields(json_writer &j) {
     const game_state &state = game();
     // One field a line, in the order of the state of play.
-    auto text = [&](const char *k, std::string_view v) { j.key(k), j.string(v); };
-    auto number = [&](const char *k, long long v) { j.key(k), j.integer(v); };
+    auto text = [&](const char *k, std::string_view v) {
+        j.key(k);
+        j.string(v);
+    };
+    auto number = [&](const char *k, long long v) {
+        j.key(k);
+        j.integer(v);
+    };
     auto entity_handle = [&](const char *k, handle v) {
         j.key(k);
         if (entity_exists(v)) j.integer(v.id);
