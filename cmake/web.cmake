@@ -10,7 +10,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 
 set(web_exports
   _malloc _free
-  _tolva_web_file_load _tolva_web_start _tolva_web_frames _tolva_web_draw _tolva_web_redraw
+  _tolva_web_file_load _tolva_web_files_forget _tolva_web_start _tolva_web_frames _tolva_web_draw _tolva_web_redraw
   _tolva_web_pointer _tolva_web_key _tolva_web_notify _tolva_web_state _tolva_web_script
   _tolva_web_frame_number _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size)
 list(JOIN web_exports "," web_exports)
@@ -69,4 +69,12 @@ foreach(script ${web_same_game_scripts})
   get_filename_component(name "${script}" NAME_WE)
   add_test(NAME web.same_game.${name}
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/same_game.js" "${TOLVA_NATIVE_BINARY}" "${TOLVA_WEB_SITE}" "${script}")
+endforeach()
+
+# The page in Debian's Chromium, one test a case of tests/web/browser_test.js.
+foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative backIsEscape idleAndHidden
+        withoutStorage installable killedBrowser)
+  add_test(NAME web.browser.${case}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
+  set_tests_properties(web.browser.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
 endforeach()

@@ -134,6 +134,13 @@ EMSCRIPTEN_KEEPALIVE void tolva_web_file_load(const char *name, const char *data
     web_fs_file_load(name, std::string_view(data, static_cast<size_t>(length)));
 }
 
+// Forgets every save file in memory (the storage keeps its copies): a game
+// started next starts as on an empty save folder (tests).
+EMSCRIPTEN_KEEPALIVE void tolva_web_files_forget() {
+    web().fs_ready = false;
+    fs_ensure();
+}
+
 // A new run of the game; with_sound 0 plays no sound (the tests under Node, as
 // the headless binding). 1 when started.
 EMSCRIPTEN_KEEPALIVE int tolva_web_start(int seed, int with_sound) {

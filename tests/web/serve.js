@@ -15,6 +15,7 @@ const types = {
 
 // Resolves to { url, close(), log: [{ path, bytes }] }: bytes as sent, after compression.
 function serve(root) {
+  root = path.resolve(root);
   const cache = new Map();
   const log = [];
   const server = http.createServer((req, res) => {

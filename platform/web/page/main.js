@@ -20,8 +20,10 @@ function say(text) {
   p.hidden = false;
 }
 
-// Shown once, over the game, and gone after a while; it takes no touches.
+// Shown over the game, and gone after a while; it takes no touches.
+let notices = 0;
 function notice(text) {
+  ++notices;
   const n = document.getElementById('notice');
   n.textContent = text;
   n.hidden = false;
@@ -72,6 +74,7 @@ async function boot() {
 
   kept = await store;
   performance.mark('tolva-saves');
+  const loaded = new Map(kept.files);
   if (!kept.kept) troubled();
   for (const [name, bytes] of kept.files) {
     const at = m._malloc(bytes.length + 1);
@@ -105,10 +108,10 @@ async function boot() {
   window.tolvaFirstFrame = performance.now();
 
   // --- frames ---
-  let acc = 0, last = null;
+  let acc = 0, last = null, held = false;
   const frame = (now) => {
     requestAnimationFrame(frame);
-    if (document.hidden) {
+    if (document.hidden || held) {
       last = null;
       return;
     }
@@ -123,14 +126,13 @@ async function boot() {
     if (n === 0 && !dirty) return;
     if (dirty) m._tolva_web_redraw();
     dirty = false;
-    if (m._tolva_web_frames(n)) {
-      if (painter.paint(m._tolva_web_draw()) > 0) m._tolva_web_redraw();
-    }
+    // A picture still loading is left out; the painter asks for the frame again when it arrives.
+    if (m._tolva_web_frames(n)) painter.paint(m._tolva_web_draw());
   };
   requestAnimationFrame(frame);
 
   // --- the pointer: the primary one, held from press to release ---
-  let held = null;
+  let holder = null;
   const firstTouch = () => {
     audio.unlock();
     guardBack();
@@ -144,9 +146,9 @@ async function boot() {
     m._tolva_web_pointer(action, x, y);
   };
   canvas.addEventListener('pointerdown', (e) => {
-    if (!e.isPrimary || held !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    if (!e.isPrimary || holder !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
     e.preventDefault();
-    held = e.pointerId;
+    holder = e.pointerId;
     try {
       canvas.setPointerCapture(e.pointerId);
     } catch (err) {
@@ -156,19 +158,19 @@ async function boot() {
     firstTouch();
   });
   canvas.addEventListener('pointermove', (e) => {
-    if (!e.isPrimary || (held !== null && e.pointerId !== held)) return;
+    if (!e.isPrimary || (holder !== null && e.pointerId !== holder)) return;
     send(1, e);
   });
   const release = (e) => {
-    if (e.pointerId !== held) return;
-    held = null;
+    if (e.pointerId !== holder) return;
+    holder = null;
     send(2, e);
   };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', (e) => {
     // The system took the touch: it ends on nothing.
-    if (e.pointerId !== held) return;
-    held = null;
+    if (e.pointerId !== holder) return;
+    holder = null;
     m._tolva_web_pointer(2, -1, -1);
   });
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'dblclick'])
@@ -222,6 +224,17 @@ async function boot() {
     state: () => JSON.parse(m.UTF8ToString(m._tolva_web_state())),
     script: (text) => m._tolva_web_script(cString(m, text)),
     storageTrouble: () => storageTrouble,
+    notices: () => notices,
+    keeper: kept,
+    // The save folder as the storage gave it at the start: name -> text (latin-1).
+    loaded: () => Object.fromEntries([...loaded].map(([k, v]) => [k, Array.from(v, (c) => String.fromCharCode(c)).join('')])),
+    // The game started again on an empty save folder in memory, without
+    // sound and with its clock held: frames run only by scripts (tests).
+    restart() {
+      held = true;
+      m._tolva_web_files_forget();
+      m._tolva_web_start(seed, 0);
+    },
     // Paints the current frame n times, for the replay's cost.
     replay(n) {
       const at2 = m._tolva_web_draw();

@@ -75,7 +75,7 @@ export class Painter {
     let p = this.pictures.get(key);
     if (!p) {
       const svg = this.pack[this.names[image] + '/' + frame];
-      p = { img: null, ready: false, failed: !svg, promise: Promise.resolve() };
+      p = { img: null, ready: false, failed: !svg, wanted: false, promise: Promise.resolve() };
       this.pictures.set(key, p);
       if (svg) {
         const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
@@ -88,7 +88,8 @@ export class Painter {
           p.failed = true;
         }).then(() => {
           URL.revokeObjectURL(url);
-          if (this.onPictureReady) this.onPictureReady();
+          // A frame that went without it is painted again; one only warmed is not.
+          if (p.wanted && this.onPictureReady) this.onPictureReady();
         });
       }
     }
@@ -129,7 +130,10 @@ export class Painter {
       return r.canvas;
     }
     const img = this.picture(image, frame);
-    if (!img) return null;
+    if (!img) {
+      this.pictures.get(image + '/' + frame).wanted = true;
+      return null;
+    }
     if (this.rasterPixels + pw * ph > rasterBudget) this.evict(pw * ph);
     const c = document.createElement('canvas');
     c.width = pw;
@@ -178,6 +182,7 @@ export class Painter {
     ctx.clip();
     ctx.textBaseline = 'alphabetic';
     ctx.textAlign = 'left';
+    this.font = '';  // restore() at the end of the last paint took it back
     // What lies under an opaque fill of the whole surface is never seen (the
     // menu under the splash screen's black): painting starts at the last one.
     let first = 0;
@@ -204,7 +209,7 @@ export class Painter {
           continue;
         }
         ctx.globalAlpha = alpha;
-        ctx.drawImage(bmp, Math.round(L + f[p + 3] * S), Math.round(T + f[p + 4] * S));
+        ctx.drawImage(bmp, L + f[p + 3] * S, T + f[p + 4] * S);
         ctx.globalAlpha = 1;
       } else {
         const px = f[p + 2] * S;
