@@ -107,6 +107,11 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/tolva_bench --benchmark_out=build/bench.json --benchmark_out_format=json
+	$(MAKE) --no-print-directory bench-web
+
+# The browser build's figures, in Chromium at a phone's size; also in build/bench-web.json.
+bench-web: web web-test-deps
+	NODE_PATH=build/web-tests/node_modules node bench/web_bench.js build/web build/bench-web.json
 
 # Ten million random events on an optimised build, memory at start and end.
 soak: deps

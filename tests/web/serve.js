@@ -1,6 +1,7 @@
 // A static server for the browser tests and benchmarks: the site on
-// 127.0.0.1 at a free port, every response gzip-compressed when the browser
-// asks for it (as a static host does), each request counted by kind.
+// 127.0.0.1 at a free port, as a static host serves it: every response
+// gzip-compressed when the browser asks for it, "not modified" for a file the
+// browser already has (ETag), and every response's size logged.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -27,8 +28,17 @@ function serve(root) {
       res.end();
       return;
     }
+    const stat = fs.statSync(file);
+    const etag = `"${stat.size}-${Math.floor(stat.mtimeMs)}"`;
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+      ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      log.push({ path: rel, bytes: 0, notModified: true });
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
     let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       const key = file + ':' + fs.statSync(file).mtimeMs;
       if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));

@@ -49,6 +49,7 @@ export class Painter {
     this.left = Math.round((w - surfaceWidth * this.scale) / 2);
     this.top = Math.round((h - surfaceHeight * this.scale) / 2);
     this.font = '';
+    this.barsDrawn = false;
     this.dropRasters();
     return true;
   }
@@ -172,27 +173,38 @@ export class Painter {
     const cmds = f[base], textAt = f[base + 2], linesAt = base + f[base + 4];
     const ctx = this.ctx, S = this.scale, L = this.left, T = this.top;
     let missing = 0;
+    const aw = Math.round(surfaceWidth * S), ah = Math.round(surfaceHeight * S);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, this.width, this.height);
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(L, T, Math.round(surfaceWidth * S), Math.round(surfaceHeight * S));
-    ctx.clip();
-    ctx.textBaseline = 'alphabetic';
-    ctx.textAlign = 'left';
-    this.font = '';  // restore() at the end of the last paint took it back
+    // The bars stay as they are from one frame to the next: painted once a size.
+    if (!this.barsDrawn) {
+      ctx.fillRect(0, 0, this.width, this.height);
+      this.barsDrawn = true;
+    }
     // What lies under an opaque fill of the whole surface is never seen (the
-    // menu under the splash screen's black): painting starts at the last one.
-    let first = 0;
-    for (let i = cmds - 1, q = base + 6 + i * cmdSize; i > 0; --i, q -= cmdSize) {
-      if (f[q] === 0 && (f[q + 5] & 255) === 255 && f[q + 1] <= 0 && f[q + 2] <= 0 &&
-          f[q + 3] >= surfaceWidth && f[q + 4] >= surfaceHeight) {
+    // menu under the splash screen's black): painting starts at the last one,
+    // and without one the surface is cleared first.
+    const covers = (q) => f[q] === 0 && (f[q + 5] & 255) === 255 && f[q + 1] <= 0 && f[q + 2] <= 0 &&
+      f[q + 3] >= surfaceWidth && f[q + 4] >= surfaceHeight;
+    let first = -1;
+    for (let i = cmds - 1, q = base + 6 + i * cmdSize; i >= 0; --i, q -= cmdSize) {
+      if (covers(q)) {
         first = i;
         break;
       }
     }
+    if (first < 0) {
+      ctx.fillRect(L, T, aw, ah);
+      first = 0;
+    }
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(L, T, aw, ah);
+    ctx.clip();
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    this.font = '';  // restore() at the end of the last paint took it back
     let p = base + 6 + first * cmdSize;
     for (let i = first; i < cmds; ++i, p += cmdSize) {
       const kind = f[p];

@@ -1,12 +1,10 @@
-// The save files in the browser's storage: IndexedDB holds them, each a whole
-// file under its name, and a journal in localStorage holds each file's latest
-// version until IndexedDB has it. localStorage is written at once, inside the
-// game's save, so a page closed right after a save still keeps it; IndexedDB's
-// write finishes a moment later and then the journal's entry goes. At the
-// start the newer of the two copies of each file wins (every version carries a
-// number that only grows), and a journal entry IndexedDB never got is written
-// there. Each copy is one record, whole or absent: a browser killed at any
-// moment leaves every file as one version the game wrote, old or new.
+// The save files in the browser's storage: IndexedDB, one record a file, each
+// the whole file under its name. The game's save hands a file over at the
+// moment it is finished, and its write is put to IndexedDB then and there,
+// in a transaction of its own that is committed at once, without waiting for
+// anything first: a page closed right after a save still keeps it, and a
+// browser killed at any moment leaves every file as one version the game
+// wrote, old or new (a record is written whole or not at all).
 //
 // Without storage (a private window that refuses it, a full quota), the game
 // plays on from memory: opened.kept is false, or onProblem hears of it later.
@@ -14,7 +12,6 @@
 // The page opens the same database early, by the same name (index.html).
 const dbName = 'tolva';
 const storeName = 'files';
-const journalPrefix = 'tolva.file.';
 
 function request(r) {
   return new Promise((resolve, reject) => {
@@ -39,70 +36,22 @@ function openDatabase() {
   });
 }
 
-// Bytes as a string of char codes 0..255 and back: localStorage keeps strings.
-function bytesToText(bytes) {
-  let s = '';
-  for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-  return s;
-}
-
-function textToBytes(s) {
-  const out = new Uint8Array(s.length);
-  for (let i = 0; i < s.length; ++i) out[i] = s.charCodeAt(i) & 255;
-  return out;
-}
-
-function journalRead() {
-  const out = new Map();
-  try {
-    for (let i = 0; i < localStorage.length; ++i) {
-      const key = localStorage.key(i);
-      if (!key || !key.startsWith(journalPrefix)) continue;
-      try {
-        const v = JSON.parse(localStorage.getItem(key));
-        if (typeof v.seq === 'number') out.set(key.slice(journalPrefix.length), v);
-      } catch (e) {
-        // An entry that does not read is not one of ours.
-      }
-    }
-  } catch (e) {
-    // No localStorage: the journal is empty.
-  }
-  return out;
-}
-
 // Opens the storage and reads every save file: { files: Map name -> bytes,
 // kept, put(name, bytes), remove(name) }. onProblem(error) is called the first
 // time a write is refused. opening: the database already being opened, if any.
 export async function storeOpen(onProblem, opening) {
   const files = new Map();
-  let db = null;
+  const memoryOnly = { files, kept: false, put() {}, remove() {} };
+  let db;
   try {
     db = await (opening || openDatabase());
-  } catch (e) {
-    return { files, kept: false, put() {}, remove() {} };
-  }
-  let seq = 0;
-  const stored = new Map();
-  try {
-    const tx = db.transaction(storeName, 'readonly');
-    const os = tx.objectStore(storeName);
+    const os = db.transaction(storeName, 'readonly').objectStore(storeName);
     const [keys, values] = await Promise.all([request(os.getAllKeys()), request(os.getAll())]);
-    keys.forEach((k, i) => stored.set(k, values[i]));
+    keys.forEach((k, i) => {
+      if (values[i] instanceof Uint8Array) files.set(k, values[i]);
+    });
   } catch (e) {
-    return { files, kept: false, put() {}, remove() {} };
-  }
-  const journal = journalRead();
-  const late = [];
-  for (const name of new Set([...stored.keys(), ...journal.keys()])) {
-    const a = stored.get(name), b = journal.get(name);
-    let best = a;
-    if (b && (!a || b.seq > a.seq)) {
-      best = { seq: b.seq, data: b.data === null ? null : textToBytes(b.data) };
-      late.push([name, best]);
-    }
-    seq = Math.max(seq, a ? a.seq : 0, b ? b.seq : 0);
-    if (best && best.data) files.set(name, new Uint8Array(best.data));
+    return memoryOnly;
   }
 
   let troubled = false;
@@ -111,41 +60,20 @@ export async function storeOpen(onProblem, opening) {
     troubled = true;
     if (onProblem) onProblem(e);
   };
-  const journalClear = (name, n) => {
-    try {
-      const v = JSON.parse(localStorage.getItem(journalPrefix + name) || 'null');
-      if (v && v.seq === n) localStorage.removeItem(journalPrefix + name);
-    } catch (e) {
-      // Left for the next start, which finds IndexedDB as new.
-    }
-  };
-  const write = (name, record) => {
+  const change = (fn) => {
     try {
       const tx = db.transaction(storeName, 'readwrite');
-      tx.objectStore(storeName).put(record, name);
-      tx.oncomplete = () => journalClear(name, record.seq);
+      fn(tx.objectStore(storeName));
       tx.onabort = () => problem(tx.error || new Error('storage refused the save'));
       if (tx.commit) tx.commit();
     } catch (e) {
       problem(e);
     }
   };
-  for (const [name, record] of late) write(name, record);
-
-  const keep = (name, data) => {
-    const record = { seq: ++seq, data };
-    try {
-      localStorage.setItem(journalPrefix + name,
-        JSON.stringify({ seq: record.seq, data: data === null ? null : bytesToText(data) }));
-    } catch (e) {
-      // A full journal only loses the first moment's safety; IndexedDB still keeps the file.
-    }
-    write(name, record);
-  };
   return {
     files,
     kept: true,
-    put(name, bytes) { keep(name, bytes); },
-    remove(name) { keep(name, null); },
+    put(name, bytes) { change((os) => os.put(bytes, name)); },
+    remove(name) { change((os) => os.delete(name)); },
   };
 }

@@ -8,7 +8,8 @@ const cacheName = 'tolva-' + version;
 
 self.addEventListener('install', (e) => {
   e.waitUntil(caches.open(cacheName)
-    .then((c) => c.addAll(files.map((f) => new Request(f, { cache: 'reload' }))))
+    // Asked again of the server, which answers "not modified" for what the page has just loaded.
+    .then((c) => c.addAll(files.map((f) => new Request(f, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 
