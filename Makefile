@@ -9,7 +9,7 @@ PACKAGES := cmake g++ make pkg-config python3 \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test wasm-core web serve web-test-deps web-test fuzz fuzz-build fuzz-run fuzz-check bench bench-web soak screenshots contact-sheet clean
+.PHONY: run test deps build build-test wasm-core web serve web-test-deps web-test fuzz fuzz-build fuzz-run fuzz-check bench bench-web soak screenshots web-screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -125,6 +125,11 @@ screenshots: build
 	cd build/screenshots && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ../tolva --headless \
 	  --save-dir saves --script ../../tools/screenshots.tolva
 	@echo "Screenshots in build/screenshots/"
+
+# The browser build in Chromium at a phone's size: four screens into build/web-screenshots/.
+web-screenshots: web web-test-deps
+	rm -rf build/web-screenshots
+	NODE_PATH=build/web-tests/node_modules node tools/web_screenshots.js build/web build/web-screenshots
 
 # Every image and frame, labelled, in build/contact-sheet.png.
 contact-sheet: build

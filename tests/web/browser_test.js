@@ -304,6 +304,54 @@ const cases = {
       assert.ok(r.atLeastReturned, `round ${round}: found version ${r.found}, written ${r.returned}`);
     }
   },
+
+  // The first visit caches every file of the build's list; a new build (a new
+  // service worker) replaces that cache with its own.
+  async newBuildReplacesCache(url, browser) {
+    const copy = path.join(tmp, 'site');
+    fs.cpSync(site, copy, { recursive: true });
+    const server = await serve(copy);
+    try {
+      const context = await browser.newContext(b.phone);
+      const page = await b.open(context, server.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
+      const version = sw.match(/const version = '([0-9a-f]+)'/)[1];
+      const listed = JSON.parse(sw.match(/const files = (\[.*\]);/)[1]);
+      const first = await page.evaluate(async () => {
+        const names = await caches.keys();
+        const c = await caches.open(names[0]);
+        return { names, urls: (await c.keys()).map((r) => new URL(r.url).pathname) };
+      });
+      assert.deepStrictEqual(first.names, ['tolva-' + version]);
+      assert.deepStrictEqual(first.urls.sort(), listed.map((f) => new URL(f, server.url).pathname).sort(),
+        'every file of the list is cached');
+
+      fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'b' + version.slice(1)));
+      await page.reload();
+      await b.started(page);
+      await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'tolva-' + v),
+        'b' + version.slice(1), { timeout: 15000, polling: 200 });
+      await context.close();
+    } finally {
+      await server.close();
+    }
+  },
+
+  // Where WebAssembly is missing: the loading screen (the background colour,
+  // the logo) stays and says so plainly.
+  async withoutWebAssembly(url, browser) {
+    const context = await browser.newContext(b.phone);
+    await context.addInitScript(() => { delete window.WebAssembly; });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForSelector('#message:not([hidden])');
+    assert.match(await page.textContent('#message'), /needs WebAssembly/);
+    assert.strictEqual(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).backgroundColor),
+      'rgb(26, 83, 92)');
+    assert.ok(await page.isVisible('#loading svg'), 'the logo shows');
+    await context.close();
+  },
 };
 
 (async () => {
