@@ -50,7 +50,8 @@ async function firstVisit(browser, url, server) {
   server.log.length = 0;
   const page = await b.open(context, url);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => window.tolva.audio.status().made > 0, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.tolva.audio.status().madeMs > 0, null, { timeout: 30000 });
+  const madeMs = await page.evaluate(() => window.tolva.audio.status().madeMs);
   await page.waitForTimeout(300);
   const bytes = { code: 0, images: 0, font: 0, sounds: 0, other: 0 };
   for (const r of server.log) bytes[kindOf(r.path)] += r.bytes;
@@ -62,6 +63,26 @@ async function firstVisit(browser, url, server) {
     row(`first_visit/${k}`, bytes[k], 'bytes', k === 'font' ? '(inside tolva.wasm, counted out of code)' : '');
   const total = Object.values(bytes).reduce((a, c) => a + c, 0);
   row('first_visit/total', total, 'bytes', `goal <= 1048576; ${server.log.length} requests`);
+  // The sounds as files instead: the generator's WAVs, gzip.
+  const wavs = fs.mkdtempSync(path.join(tmp, 'wav-'));
+  await new Promise((resolve, reject) => {
+    const factory = require(path.resolve(site, 'soundgen.js'));
+    factory({ wasmBinary: fs.readFileSync(path.resolve(site, 'soundgen.wasm')), print: () => {}, printErr: () => {} })
+      .then((m) => {
+        m.callMain(['/s']);
+        let raw = 0, packed = 0;
+        for (const f of m.FS.readdir('/s')) {
+          if (!f.endsWith('.wav')) continue;
+          const data = m.FS.readFile('/s/' + f);
+          raw += data.length;
+          packed += zlib.gzipSync(data, { level: 9 }).length;
+        }
+        row('sounds/as_wav_files', packed, 'bytes', `gzip; ${raw} bytes raw, what the generator saves`);
+        resolve();
+      }, reject);
+  });
+  fs.rmSync(wavs, { recursive: true, force: true });
+  row('sounds/made_in_page', madeMs.toFixed(0), 'ms', 'in a worker, from its start to the last sound');
   await context.close();
 }
 

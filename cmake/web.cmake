@@ -72,7 +72,7 @@ foreach(script ${web_same_game_scripts})
 endforeach()
 
 # The page in Debian's Chromium, one test a case of tests/web/browser_test.js.
-foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative backIsEscape idleAndHidden
+foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative keysAndBack idleAndHidden
         withoutStorage installable killedBrowser newBuildReplacesCache withoutWebAssembly)
   add_test(NAME web.browser.${case}
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})

@@ -197,8 +197,9 @@ const cases = {
     await context.close();
   },
 
-  // The phone's back gesture acts as Escape and never leaves the game.
-  async backIsEscape(url, browser) {
+  // The phone's back gesture acts as Escape and never leaves the game; the
+  // keyboard's letters, Backspace and Escape act as on the desktop.
+  async keysAndBack(url, browser) {
     const context = await browser.newContext(b.phone);
     const page = await b.open(context, url);
     await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
@@ -212,6 +213,15 @@ const cases = {
     await b.frames(page, 3);
     assert.strictEqual(page.url(), url, 'still on the game after going back from the main menu');
     assert.strictEqual((await b.state(page)).gamepage, 'mainmenu');
+
+    await page.evaluate(() => window.tolva.script('open-quiz 2'));
+    for (const key of ['p', 'A', 'c', 'x', 'Backspace']) {
+      await page.keyboard.press(key);
+      await b.frames(page, 2);
+    }
+    assert.strictEqual((await b.state(page)).playerguess.toUpperCase(), 'PAC-___', 'x typed, then erased');
+    await page.keyboard.press('Escape');
+    await b.waitPage(page, 'selectquiz');
     await context.close();
   },
 

@@ -15,6 +15,7 @@ export function audioCreate() {
   const voices = new Map();   // id -> { name, loop, gain, node, source }
   let nextVoice = 1;
   let worker = null;
+  let making = 0, madeMs = 0;  // when the worker was started, and how long it took
 
   const bufferOf = (name) => {
     if (!ctx) return null;
@@ -61,10 +62,12 @@ export function audioCreate() {
     // Starts making the sounds (after the first frame: it is a second or so of work).
     make(workerUrl) {
       if (worker || typeof Worker === 'undefined') return;
+      making = performance.now();
       worker = new Worker(workerUrl);
       worker.onmessage = (e) => {
         const m = e.data;
         if (m.done) {
+          madeMs = performance.now() - making;
           worker.terminate();
           startWaiting();
           return;
@@ -112,7 +115,7 @@ export function audioCreate() {
     // For the tests: what is ready and running.
     status() {
       return {
-        unlocked, made: pcm.size, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
+        unlocked, made: pcm.size, madeMs, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
         playing: [...voices.values()].filter((v) => v.source).map((v) => ({ name: v.name, loop: v.loop, gain: v.gain })),
       };
     },
