@@ -108,10 +108,10 @@ async function boot() {
   window.tolvaFirstFrame = performance.now();
 
   // --- frames ---
-  let acc = 0, last = null, held = false;
+  let acc = 0, last = null, clockHeld = false;
   const frame = (now) => {
     requestAnimationFrame(frame);
-    if (document.hidden || held) {
+    if (document.hidden || clockHeld) {
       last = null;
       return;
     }
@@ -231,7 +231,7 @@ async function boot() {
     // The game started again on an empty save folder in memory, without
     // sound and with its clock held: frames run only by scripts (tests).
     restart() {
-      held = true;
+      clockHeld = true;
       m._tolva_web_files_forget();
       m._tolva_web_start(seed, 0);
     },
