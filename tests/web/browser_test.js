@@ -362,6 +362,28 @@ const cases = {
     assert.ok(await page.isVisible('#loading svg'), 'the logo shows');
     await context.close();
   },
+
+  // Turned to landscape, the surface is letterboxed with bars at the sides,
+  // painted again at the new size, and a touch lands where the button now is.
+  async turnedSideways(url, browser) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    await b.frames(page, 3);
+    const paints = await page.evaluate(() => window.tolva.painter.paints);
+    await page.setViewportSize({ width: 844, height: 390 });
+    await b.frames(page, 3);
+    const p = await page.evaluate(() => {
+      const q = window.tolva.painter;
+      return { width: q.width, height: q.height, left: q.left, top: q.top, paints: q.paints };
+    });
+    assert.deepStrictEqual([p.width, p.height], [844 * 3, 390 * 3]);
+    assert.ok(p.left > 0 && p.top === 0, `bars at the sides (${p.left}, ${p.top})`);
+    assert.ok(p.paints > paints, 'painted again at the new size');
+    await b.tapButton(page, 'selectlevels');
+    await b.waitPage(page, 'selectlevels');
+    await context.close();
+  },
 };
 
 (async () => {

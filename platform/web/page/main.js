@@ -30,11 +30,16 @@ function notice(text) {
   setTimeout(() => n.classList.add('gone'), 7000);
 }
 
-function cString(m, s) {
+// Calls fn with a NUL-terminated copy of s in the module's memory.
+function withCString(m, s, fn) {
   const n = m.lengthBytesUTF8(s) + 1;
   const at = m._malloc(n);
   m.stringToUTF8(s, at, n);
-  return at;
+  try {
+    return fn(at);
+  } finally {
+    m._free(at);
+  }
 }
 
 async function boot() {
@@ -79,13 +84,14 @@ async function boot() {
   for (const [name, bytes] of kept.files) {
     const at = m._malloc(bytes.length + 1);
     m.HEAPU8.set(bytes, at);
-    m._tolva_web_file_load(cString(m, name), at, bytes.length);
+    withCString(m, name, (c) => m._tolva_web_file_load(c, at, bytes.length));
     m._free(at);
   }
   if (!m._tolva_web_start(seed, 1)) throw new Error('the game did not start');
   performance.mark('tolva-started');
 
   let dirty = true;  // the canvas must be painted again whatever the game says
+  let resized = false;
   const painter = new Painter(canvas, m, await pack, () => {
     dirty = true;
   });
@@ -122,7 +128,10 @@ async function boot() {
       acc -= tick;
       ++n;
     }
-    if (painter.layout()) dirty = true;
+    if (resized) {
+      resized = false;
+      if (painter.layout()) dirty = true;
+    }
     if (n === 0 && !dirty) return;
     if (dirty) m._tolva_web_redraw();
     dirty = false;
@@ -208,8 +217,9 @@ async function boot() {
     audio.hiddenSet(document.hidden);
     last = null;
   });
+  // A new size or pixel ratio (a turned phone, a zoom) is fitted at the next frame.
   window.addEventListener('resize', () => {
-    dirty = true;
+    resized = true;
   });
 
   audio.make('sound_worker.js');
@@ -222,7 +232,7 @@ async function boot() {
     painter,
     audio,
     state: () => JSON.parse(m.UTF8ToString(m._tolva_web_state())),
-    script: (text) => m._tolva_web_script(cString(m, text)),
+    script: (text) => withCString(m, text, (c) => m._tolva_web_script(c)),
     storageTrouble: () => storageTrouble,
     notices: () => notices,
     keeper: kept,
