@@ -5,12 +5,12 @@
 PACKAGES := cmake g++ make pkg-config python3 \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	fonts-quicksand libsimpleini-dev libstb-dev libfast-float-dev python3-fonttools \
-	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten \
+	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten nodejs chromium \
 	desktop-file-utils appstream
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test wasm-core install fuzz fuzz-build fuzz-run fuzz-check bench soak screenshots contact-sheet clean
+.PHONY: run test deps build build-test wasm-core install web serve web-test-deps web-test fuzz fuzz-build fuzz-run fuzz-check bench bench-web soak screenshots web-screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -38,8 +38,9 @@ build-test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-test: build-test fuzz-build wasm-core
+test: build-test fuzz-build wasm-core web web-test-deps
 	ctest --preset asan -j $(JOBS)
+	ctest --preset web
 	$(MAKE) --no-print-directory fuzz-check
 
 # The core (everything but the SDL binding, tools, tests, benchmarks and fuzzers)
@@ -48,6 +49,31 @@ test: build-test fuzz-build wasm-core
 wasm-core: deps
 	cmake --preset wasm-core
 	cmake --build --preset wasm-core -j $(JOBS)
+
+# The browser build: the site in build/web/ (the page, the game module, the sound
+# generator, the pictures, the manifest, icons and the service worker).
+web: deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# The site on http://127.0.0.1:8000/ (a phone on the same network needs HTTPS: see the README).
+serve: web
+	@echo "Tolva on http://127.0.0.1:8000/ (Ctrl-C stops)"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# playwright-core for the browser tests, as pinned by tests/web/package-lock.json, into build/web-tests/.
+# It drives Debian's Chromium; it never downloads a browser.
+web-test-deps: deps
+	@command -v npm >/dev/null || { $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q npm; }
+	@mkdir -p build/web-tests
+	@if ! cmp -s tests/web/package-lock.json build/web-tests/package-lock.json || [ ! -d build/web-tests/node_modules ]; then \
+	  cp tests/web/package.json tests/web/package-lock.json build/web-tests/ && \
+	  cd build/web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; \
+	fi
+
+# The browser tests alone (they compare with the native binary of build-test).
+web-test: build-test web web-test-deps
+	ctest --preset web
 
 # libFuzzer, under ASan and UBSan. make fuzz: each target for FUZZ_SECONDS from a new random seed,
 # growing the corpus in build/fuzz/corpus/.
@@ -88,6 +114,11 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/tolva_bench --benchmark_out=build/bench.json --benchmark_out_format=json
+	$(MAKE) --no-print-directory bench-web
+
+# The browser build's figures, in Chromium at a phone's size; also in build/bench-web.json.
+bench-web: web web-test-deps
+	NODE_PATH=build/web-tests/node_modules node bench/web_bench.js build/web build/bench-web.json
 
 # Ten million random events on an optimised build, memory at start and end.
 soak: deps
@@ -101,6 +132,11 @@ screenshots: build
 	cd build/screenshots && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ../tolva --headless \
 	  --save-dir saves --script ../../tools/screenshots.tolva
 	@echo "Screenshots in build/screenshots/"
+
+# The browser build in Chromium at a phone's size: four screens into build/web-screenshots/.
+web-screenshots: web web-test-deps
+	rm -rf build/web-screenshots
+	NODE_PATH=build/web-tests/node_modules node tools/web_screenshots.js build/web build/web-screenshots
 
 # Every image and frame, labelled, in build/contact-sheet.png.
 contact-sheet: build

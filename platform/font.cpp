@@ -83,6 +83,10 @@ bool font_load(const unsigned char *data, size_t size) {
     return true;
 }
 
+std::string_view font_game_data() {
+    return std::string_view(reinterpret_cast<const char *>(embedded_font), embedded_font_size);
+}
+
 uint32_t utf8_next(std::string_view &text) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char c = byte(0);

@@ -23,6 +23,10 @@ double font_line_height();
 // Distance from the top of a line to its baseline at scale 1.
 double font_ascent();
 
+// The bytes of the game's own typeface, as compiled in: a binding that paints
+// text loads this very file, so that glyphs land where the core measured them.
+std::string_view font_game_data();
+
 // Decodes one character from the front of text, removing it; U+FFFD for a
 // malformed sequence (one byte taken).
 uint32_t utf8_next(std::string_view &text);

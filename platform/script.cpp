@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/draw_dump.h"
 #include "platform/json.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -22,6 +23,7 @@ std::map<std::string, script_command> &commands() {
 }
 void (*state_fields)(json_writer &) = nullptr;
 std::string (*screenshot)(const std::string &) = nullptr;
+bool draw_dumps = false;
 
 std::vector<std::string> split_words(std::string_view line) {
     std::vector<std::string> out;
@@ -93,6 +95,7 @@ void state_head(json_writer &j) {
 void script_command_register(const std::string &name, script_command fn) { commands()[name] = fn; }
 void script_state_fields_set(void (*fn)(json_writer &)) { state_fields = fn; }
 void script_screenshot_set(std::string (*fn)(const std::string &)) { screenshot = fn; }
+void script_draw_dumps_set(bool on) { draw_dumps = on; }
 
 std::string script_line_run(std::string_view raw) {
     std::string_view line = raw;
@@ -139,8 +142,12 @@ std::string script_line_run(std::string_view raw) {
     }
     if (cmd == "screenshot") {
         if (w.size() != 2) return "expected: screenshot FILE";
-        if (!screenshot) return "this binding cannot take screenshots";
-        return screenshot(w[1]);
+        if (!screenshot && !draw_dumps) return "this binding cannot take screenshots";
+        if (draw_dumps) {
+            std::string err = write_file(w[1] + ".draws", draw_list_dump(frame_draw_list()));
+            if (!err.empty()) return err;
+        }
+        return screenshot ? screenshot(w[1]) : "";
     }
     if (cmd == "state") {
         if (w.size() != 2) return "expected: state FILE";

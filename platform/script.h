@@ -22,6 +22,10 @@ void script_command_register(const std::string &name, script_command fn);
 void script_state_fields_set(void (*fn)(json_writer &out));
 // The binding writes the last drawn frame as a PNG; returns "" or an error.
 void script_screenshot_set(std::string (*fn)(const std::string &path));
+// With draw dumps on, `screenshot FILE` also writes the frame's draw list as
+// text to FILE.draws (draw_list_dump), on a binding without pictures too: two
+// bindings that play the same script can be compared byte for byte.
+void script_draw_dumps_set(bool on);
 
 // Runs one command line. Returns "" or an error message.
 std::string script_line_run(std::string_view line);

@@ -1,4 +1,4 @@
-// tolva [--save-dir DIR] [--seed N] [--headless] [--script FILE] [--simulate android|ios]
+// tolva [--save-dir DIR] [--seed N] [--headless] [--script FILE] [--simulate android|ios] [--draw-dumps]
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
+#include "platform/script.h"
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/desktop.h"
 #include "shell/game.h"
@@ -16,7 +17,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: tolva [--save-dir DIR] [--seed N] [--headless] [--script FILE] "
-                 "[--simulate android|ios]\n");
+                 "[--simulate android|ios] [--draw-dumps]\n");
     return 2;
 }
 }  // namespace
@@ -24,7 +25,7 @@ int usage() {
 int main(int argc, char **argv) {
     std::string save_dir, script, simulate;
     unsigned long long seed = 1;
-    bool headless = false;
+    bool headless = false, draw_dumps = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string &out) {
@@ -41,6 +42,8 @@ int main(int argc, char **argv) {
             if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return usage();
         } else if (a == "--headless") {
             headless = true;
+        } else if (a == "--draw-dumps") {
+            draw_dumps = true;
         } else if (a == "--script") {
             if (!value(script)) return usage();
         } else if (a == "--simulate") {
@@ -65,6 +68,7 @@ int main(int argc, char **argv) {
 
     if (headless) {
         if (!headless_open()) return 1;
+        script_draw_dumps_set(draw_dumps);
         int rc = script.empty() ? 0 : headless_run_script(script);
         if (script.empty()) frame_run();
         headless_close();

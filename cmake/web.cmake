@@ -1,0 +1,80 @@
+# The browser build (the `web` preset): the game as a WebAssembly module for the
+# page and for Node, the sound generator as a module of its own (the page runs
+# it in a worker and makes the sounds there, instead of downloading them), and
+# the site put together in TOLVA_WEB_SITE.
+set(TOLVA_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the browser build's site is put together")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# Emscripten's optimiser runs on Node and needs Debian's Node packages.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+set(web_exports
+  _malloc _free
+  _tolva_web_file_load _tolva_web_files_forget _tolva_web_start _tolva_web_frames _tolva_web_draw _tolva_web_redraw
+  _tolva_web_pointer _tolva_web_key _tolva_web_notify _tolva_web_state _tolva_web_script
+  _tolva_web_frame_number _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size)
+list(JOIN web_exports "," web_exports)
+
+add_executable(tolva_web platform/web/web.cpp platform/web/web_fs.cpp)
+target_link_libraries(tolva_web PRIVATE tolva_game)
+set_target_properties(tolva_web PROPERTIES OUTPUT_NAME tolva SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${TOLVA_WEB_SITE}"
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js;${CMAKE_SOURCE_DIR}/assets/images.txt")
+target_link_options(tolva_web PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=Tolva -sENVIRONMENT=web,node
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  --no-entry
+  "-sEXPORTED_FUNCTIONS=${web_exports}"
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPU8,HEAPF64"
+  --js-library "${CMAKE_SOURCE_DIR}/platform/web/library.js"
+  --embed-file "${CMAKE_SOURCE_DIR}/assets/images.txt@/assets/images.txt"
+  -lnodefs.js)
+
+# The sound generator, unchanged: the same bytes as the native tool writes.
+add_executable(tolva_soundgen tools/soundgen.cpp)
+set_target_properties(tolva_soundgen PROPERTIES OUTPUT_NAME soundgen SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${TOLVA_WEB_SITE}"
+  COMPILE_OPTIONS "-O2;-Wall;-Wextra")
+target_link_options(tolva_soundgen PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=Soundgen -sENVIRONMENT=worker,node
+  -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0
+  "-sEXPORTED_RUNTIME_METHODS=callMain,FS")
+
+# The site: the page, its scripts, the pictures in one file, the manifest, the
+# icons and the service worker with its list of files (tools/web_site.py).
+file(GLOB web_page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/page/*")
+file(GLOB_RECURSE web_image_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/images/*.svg")
+add_custom_command(OUTPUT "${TOLVA_WEB_SITE}/sw.js" "${TOLVA_WEB_SITE}/index.html" "${TOLVA_WEB_SITE}/images.json"
+  COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/web_site.py" --source "${CMAKE_SOURCE_DIR}"
+          --site "${TOLVA_WEB_SITE}" --font-licence "/usr/share/doc/fonts-quicksand/copyright"
+  DEPENDS tolva_web tolva_soundgen "${CMAKE_SOURCE_DIR}/tools/web_site.py" "${CMAKE_SOURCE_DIR}/assets/images.txt"
+          ${web_page_files} ${web_image_files}
+  COMMENT "Putting the site together in ${TOLVA_WEB_SITE}"
+  VERBATIM)
+add_custom_target(tolva_site ALL DEPENDS "${TOLVA_WEB_SITE}/sw.js")
+
+# --- tests (ctest --preset web, in make test) ---
+# The same game on both bindings: every script of tests/scripts/ and the
+# screenshot script, played by the native headless binary and by this build's
+# module under Node, leave the same files. Then the page in Chromium.
+enable_testing()
+set(TOLVA_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/asan/tolva" CACHE FILEPATH
+    "The native game binary the browser build is compared with (make build-test builds it)")
+set(TOLVA_WEB_NODE_MODULES "${CMAKE_SOURCE_DIR}/build/web-tests/node_modules" CACHE PATH
+    "playwright-core, installed from tests/web/package-lock.json (make web-test-deps)")
+find_program(TOLVA_NODE node REQUIRED)
+file(GLOB web_same_game_scripts CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/scripts/*.tolva")
+list(APPEND web_same_game_scripts "${CMAKE_SOURCE_DIR}/tools/screenshots.tolva")
+foreach(script ${web_same_game_scripts})
+  get_filename_component(name "${script}" NAME_WE)
+  add_test(NAME web.same_game.${name}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/same_game.js" "${TOLVA_NATIVE_BINARY}" "${TOLVA_WEB_SITE}" "${script}")
+endforeach()
+
+# The page in Debian's Chromium, one test a case of tests/web/browser_test.js.
+foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative keysAndBack idleAndHidden
+        withoutStorage installable killedBrowser newBuildReplacesCache withoutWebAssembly turnedSideways)
+  add_test(NAME web.browser.${case}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
+  set_tests_properties(web.browser.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
+endforeach()

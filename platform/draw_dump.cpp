@@ -1,0 +1,88 @@
+#include "platform/draw_dump.h"
+
+#include <cstdio>
+
+#include "platform/numbers.h"
+#include "platform/runtime.h"
+
+namespace {
+
+void put_number(std::string &out, double v) {
+    out += ' ';
+    out += number_shortest(v);
+}
+
+void put_colour(std::string &out, rgba c) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, " %u,%u,%u,%u", c.r, c.g, c.b, c.a);
+    out += buf;
+}
+
+// A quoted string with JSON's escapes, so that a line of text stays one line.
+void put_quoted(std::string &out, std::string_view s) {
+    out += " \"";
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+const char *name_of(halign h) { return h == halign::left ? "left" : h == halign::center ? "center" : "right"; }
+const char *name_of(valign v) { return v == valign::top ? "top" : v == valign::middle ? "middle" : "bottom"; }
+
+}  // namespace
+
+std::string draw_list_dump(const draw_list &list) {
+    std::string out;
+    for (const draw_cmd &c : list.cmds) {
+        switch (c.kind) {
+        case draw_kind::rect:
+            out += "rect";
+            for (double v : {c.x, c.y, c.x2, c.y2}) put_number(out, v);
+            put_colour(out, c.colour);
+            break;
+        case draw_kind::image:
+            out += "image";
+            if (c.image >= 0 && c.image < image_count()) {
+                out += ' ';
+                out += image_get(c.image).name;
+            } else {
+                out += " #" + std::to_string(c.image);
+            }
+            out += ' ' + std::to_string(c.frame);
+            for (double v : {c.x, c.y, c.xscale, c.yscale}) put_number(out, v);
+            put_colour(out, c.colour);
+            put_number(out, c.alpha);
+            break;
+        case draw_kind::text:
+            out += "text";
+            for (double v : {c.x, c.y, c.xscale, c.yscale, c.size, c.line_separation, c.wrap_width})
+                put_number(out, v);
+            out += ' ';
+            out += name_of(c.h);
+            out += ' ';
+            out += name_of(c.v);
+            put_colour(out, c.colour);
+            put_quoted(out, list.text_of(c));
+            for (uint32_t i = c.line_first; i < c.line_first + c.line_count && i < list.lines.size(); ++i) {
+                const draw_line &l = list.lines[i];
+                out += "\n  line";
+                for (double v : {l.x, l.y, l.baseline, l.width}) put_number(out, v);
+                put_quoted(out, list.text_of(l));
+            }
+            break;
+        }
+        out += '\n';
+    }
+    return out;
+}

@@ -1,0 +1,10 @@
+// A frame's draw list as text, one command a line (a text command's laid-out
+// lines indented below it), every number written so that it reads back
+// exactly: two bindings that draw the same frame write the same bytes.
+#pragma once
+
+#include <string>
+
+#include "platform/draw.h"
+
+std::string draw_list_dump(const draw_list &list);

@@ -1,0 +1,37 @@
+// Makes the game's sounds with its own generator (soundgen, built for the
+// browser) and hands each to the page as samples: one message a sound, then
+// { done: true }.
+/* global Soundgen */
+importScripts('soundgen.js');
+
+function wavToSamples(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  let at = 12, rate = 44100, channels = 1, data = null;
+  while (at + 8 <= view.byteLength) {
+    const id = String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+    const size = view.getUint32(at + 4, true);
+    if (id === 'fmt ') {
+      channels = view.getUint16(at + 10, true);
+      rate = view.getUint32(at + 12, true);
+    } else if (id === 'data') {
+      data = { at: at + 8, size };
+    }
+    at += 8 + size + (size & 1);
+  }
+  const frames = data ? Math.floor(data.size / (2 * channels)) : 0;
+  const out = [];
+  for (let c = 0; c < channels; ++c) out.push(new Float32Array(frames));
+  for (let i = 0; i < frames; ++i)
+    for (let c = 0; c < channels; ++c) out[c][i] = view.getInt16(data.at + 2 * (i * channels + c), true) / 32768;
+  return { rate, channels: out };
+}
+
+Soundgen({ print: () => {}, printErr: () => {} }).then((m) => {
+  m.callMain(['/sounds']);
+  for (const file of m.FS.readdir('/sounds')) {
+    if (!file.endsWith('.wav')) continue;
+    const s = wavToSamples(m.FS.readFile('/sounds/' + file));
+    postMessage({ name: file.slice(0, -4), rate: s.rate, channels: s.channels }, s.channels.map((c) => c.buffer));
+  }
+  postMessage({ done: true });
+});

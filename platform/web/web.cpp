@@ -1,0 +1,208 @@
+// The browser binding: the calls the page makes into the game (start, frames,
+// the pointer, keys, notifications, the draw list, the state and scripts), and
+// the few the game makes back into the page (library.js): sounds and the save
+// files' keeper. The same build runs in the page and under Node, where the
+// tests play scripts on it; nothing here knows which of the two it is in.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/draw.h"
+#include "platform/font.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
+#include "platform/web/web_fs.h"
+#include "shell/game.h"
+
+// Written in JavaScript (library.js); each hands over to the page's host object.
+extern "C" {
+int tolva_host_sound_play(const char *name, int name_length, int loop);
+void tolva_host_sound_gain(int voice, double gain);
+void tolva_host_file_put(const char *name, int name_length, const char *data, int length);
+void tolva_host_file_remove(const char *name, int name_length);
+}
+
+namespace {
+
+constexpr const char *save_folder = "/saves";
+constexpr const char *asset_folder = "/assets";  // images.txt, packed into the module by the build
+
+// The draw list as numbers for the page to read from the module's memory: a
+// head (command count, line count, where the text is and its length, where
+// the lines start), then draw_cmd_size numbers a command, draw_line_size a
+// line. Image places are worked out here, origin and scale applied, so the
+// page only turns design units into pixels.
+constexpr size_t draw_head_size = 6, draw_cmd_size = 10, draw_line_size = 6;
+
+struct binding_state {
+    bool fs_ready = false;
+    bool started = false;
+    draw_list shown;  // the frame the page last drew
+    bool shown_valid = false;
+    std::vector<double> encoded;
+    std::string text;  // a string handed to the page, kept until the next one
+};
+
+binding_state &web() {
+    static binding_state b;
+    return b;
+}
+
+double colour_number(rgba c) {
+    return static_cast<double>((static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
+                               (static_cast<uint32_t>(c.b) << 8) | c.a);
+}
+
+void encode(const draw_list &l, std::vector<double> &out) {
+    const size_t lines_at = draw_head_size + l.cmds.size() * draw_cmd_size;
+    out.assign(lines_at + l.lines.size() * draw_line_size, 0.0);
+    out[0] = static_cast<double>(l.cmds.size());
+    out[1] = static_cast<double>(l.lines.size());
+    out[2] = static_cast<double>(reinterpret_cast<uintptr_t>(l.text.data()));
+    out[3] = static_cast<double>(l.text.size());
+    out[4] = static_cast<double>(lines_at);
+    double *p = out.data() + draw_head_size;
+    for (const draw_cmd &c : l.cmds) {
+        p[0] = static_cast<double>(c.kind);
+        switch (c.kind) {
+        case draw_kind::rect:
+            p[1] = c.x, p[2] = c.y, p[3] = c.x2, p[4] = c.y2, p[5] = colour_number(c.colour);
+            break;
+        case draw_kind::image: {
+            const image_info &info = image_get(c.image);
+            double ox = info.origin_x, oy = info.origin_y;
+            if (static_cast<size_t>(c.frame) < info.frame_origin_x.size()) {
+                ox = info.frame_origin_x[static_cast<size_t>(c.frame)];
+                oy = info.frame_origin_y[static_cast<size_t>(c.frame)];
+            }
+            p[1] = c.image, p[2] = c.frame;
+            p[3] = c.x - ox * c.xscale, p[4] = c.y - oy * c.yscale;
+            p[5] = info.width * c.xscale, p[6] = info.height * c.yscale;
+            p[7] = colour_number(c.colour), p[8] = c.alpha;
+            break;
+        }
+        case draw_kind::text:
+            p[1] = colour_number(c.colour), p[2] = c.size;
+            p[3] = c.yscale != 0 ? c.xscale / c.yscale : 1;
+            p[4] = c.line_first, p[5] = c.line_count;
+            break;
+        }
+        p += draw_cmd_size;
+    }
+    for (const draw_line &line : l.lines) {
+        p[0] = line.x, p[1] = line.y, p[2] = line.baseline, p[3] = line.width;
+        p[4] = line.text_offset, p[5] = line.text_length;
+        p += draw_line_size;
+    }
+}
+
+voice page_play(std::string_view name, bool loop) {
+    return tolva_host_sound_play(name.data(), static_cast<int>(name.size()), loop ? 1 : 0);
+}
+
+void page_gain(voice v, double gain) { tolva_host_sound_gain(v, gain); }
+
+void keeper_put(std::string_view name, std::string_view data) {
+    tolva_host_file_put(name.data(), static_cast<int>(name.size()), data.data(), static_cast<int>(data.size()));
+}
+
+void keeper_remove(std::string_view name) { tolva_host_file_remove(name.data(), static_cast<int>(name.size())); }
+
+void fs_ensure() {
+    if (web().fs_ready) return;
+    web_fs_reset(save_folder, web_keeper{keeper_put, keeper_remove});
+    save_fs_set(web_fs_table());
+    web().fs_ready = true;
+}
+
+const char *handed(std::string s) {
+    web().text = std::move(s);
+    return web().text.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// A save file as the page's storage kept it, before the start.
+EMSCRIPTEN_KEEPALIVE void tolva_web_file_load(const char *name, const char *data, int length) {
+    fs_ensure();
+    web_fs_file_load(name, std::string_view(data, static_cast<size_t>(length)));
+}
+
+// Forgets every save file in memory (the storage keeps its copies): a game
+// started next starts as on an empty save folder (tests).
+EMSCRIPTEN_KEEPALIVE void tolva_web_files_forget() {
+    web().fs_ready = false;
+    fs_ensure();
+}
+
+// A new run of the game; with_sound 0 plays no sound (the tests under Node, as
+// the headless binding). 1 when started.
+EMSCRIPTEN_KEEPALIVE int tolva_web_start(int seed, int with_sound) {
+    fs_ensure();
+    assets_paths_set(asset_paths{asset_folder, asset_folder});
+    audio_backend_set(with_sound ? audio_backend{page_play, page_gain} : audio_backend{});
+    if (!game_start(save_folder, static_cast<uint64_t>(seed))) return 0;
+    // Without pictures of its own, a screenshot of this binding is its draw list.
+    script_draw_dumps_set(true);
+    web().shown_valid = false;
+    web().started = true;
+    return 1;
+}
+
+// Runs n frames; 1 when the frame to show differs from the one the page drew last.
+EMSCRIPTEN_KEEPALIVE int tolva_web_frames(int n) {
+    if (!web().started) return 0;
+    for (int i = 0; i < n; ++i) frame_run();
+    const draw_list &now = frame_draw_list();
+    if (web().shown_valid && now == web().shown) return 0;
+    return 1;
+}
+
+// The last frame's draw list, encoded; the page draws it, and it becomes the
+// frame shown.
+EMSCRIPTEN_KEEPALIVE const double *tolva_web_draw() {
+    const draw_list &now = frame_draw_list();
+    web().shown = now;
+    web().shown_valid = true;
+    encode(web().shown, web().encoded);
+    return web().encoded.data();
+}
+
+// The page lost what it drew (a new size, pictures that arrived late): the
+// next frames report a change.
+EMSCRIPTEN_KEEPALIVE void tolva_web_redraw() { web().shown_valid = false; }
+
+// action: 0 press, 1 move, 2 release; in design units.
+EMSCRIPTEN_KEEPALIVE void tolva_web_pointer(int action, double x, double y) {
+    pointer_queue(action == 0 ? pointer_action::press : action == 1 ? pointer_action::move : pointer_action::release,
+                  x, y);
+}
+
+// 'a'..'z', 8 backspace, 27 escape.
+EMSCRIPTEN_KEEPALIVE void tolva_web_key(int key) { key_queue(key); }
+
+EMSCRIPTEN_KEEPALIVE void tolva_web_notify(int type) { notification_queue(type); }
+
+EMSCRIPTEN_KEEPALIVE const char *tolva_web_state() { return handed(script_state_json()); }
+
+// Plays a script as the headless binary does; 0, or 2 after a bad line.
+EMSCRIPTEN_KEEPALIVE int tolva_web_script(const char *text) { return script_text_run("script", text); }
+
+EMSCRIPTEN_KEEPALIVE double tolva_web_frame_number() { return static_cast<double>(frame_number()); }
+
+EMSCRIPTEN_KEEPALIVE int tolva_web_image_count() { return image_count(); }
+
+EMSCRIPTEN_KEEPALIVE const char *tolva_web_image_name(int image) {
+    return image >= 0 && image < image_count() ? image_get(image).name.c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE const char *tolva_web_font_data() { return font_game_data().data(); }
+EMSCRIPTEN_KEEPALIVE int tolva_web_font_size() { return static_cast<int>(font_game_data().size()); }
+
+}

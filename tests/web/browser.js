@@ -1,0 +1,77 @@
+// Helpers for the browser tests and benchmarks: Debian's Chromium through
+// playwright-core, a phone's context, and the game's buttons tapped by touch
+// where a player sees them.
+'use strict';
+const { chromium } = require('playwright-core');
+
+const chromiumPath = process.env.TOLVA_CHROMIUM || '/usr/bin/chromium';
+// Chromium's sandbox cannot start as root: only then is it switched off.
+const chromiumArgs = () => (process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []);
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+function launch(extra = []) {
+  return chromium.launch({ executablePath: chromiumPath, args: chromiumArgs().concat(extra) });
+}
+
+function launchPersistent(profile, options = {}) {
+  return chromium.launchPersistentContext(profile, Object.assign({ executablePath: chromiumPath, args: chromiumArgs() }, options));
+}
+
+// Opens the site and waits for the game's first frame; the page's errors are collected in page.errors.
+async function open(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') page.errors.push(m.text());
+  });
+  await page.goto(url);
+  await started(page);
+  return page;
+}
+
+async function started(page) {
+  await page.waitForFunction(() => window.tolvaFirstFrame && window.tolva, null, { timeout: 15000 });
+}
+
+const state = (page) => page.evaluate(() => window.tolva.state());
+const frameNumber = (page) => page.evaluate(() => window.tolva.module._tolva_web_frame_number());
+
+// Waits until the game has run n more frames by its own clock.
+async function frames(page, n) {
+  const from = await frameNumber(page);
+  await page.waitForFunction((to) => window.tolva.module._tolva_web_frame_number() >= to, from + n, { polling: 'raf' });
+}
+
+// The page's CSS pixel where a point of the design surface is drawn.
+function toPage(page, x, y) {
+  return page.evaluate(([dx, dy]) => {
+    const p = window.tolva.painter, box = p.canvas.getBoundingClientRect();
+    return [box.left + (p.left + dx * p.scale) * box.width / p.width, box.top + (p.top + dy * p.scale) * box.height / p.height];
+  }, [x, y]);
+}
+
+// The centre of the top-most live button with this function, as the state file tells it.
+async function buttonCentre(page, fn) {
+  const s = await state(page);
+  const found = s.entities.filter((e) => e.kind === 'button' && e.buttonfunction === fn);
+  if (!found.length) throw new Error(`no button '${fn}' on page ${s.gamepage}`);
+  found.sort((a, b) => a.depth - b.depth || b.id - a.id);
+  const [l, t, r, b] = found[0].bbox;
+  return [(l + r) / 2, (t + b) / 2];
+}
+
+// A touch on the button where it is drawn, then the frames that deliver it.
+async function tapButton(page, fn) {
+  const [x, y] = await buttonCentre(page, fn);
+  const [px, py] = await toPage(page, x, y);
+  await page.touchscreen.tap(px, py);
+  await frames(page, 3);
+}
+
+async function waitPage(page, name) {
+  await page.waitForFunction((n) => window.tolva.state().gamepage === n, name, { timeout: 5000 });
+}
+
+module.exports = { launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
+  tapButton, waitPage, chromiumPath, chromiumArgs };

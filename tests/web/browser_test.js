@@ -1,0 +1,410 @@
+// The page in a real browser: Debian's Chromium, headless, driven by
+// playwright-core, most cases at a phone's size (390 x 844 CSS pixels, device
+// pixel ratio 3, touch), the game played by touches where its buttons are drawn.
+//
+//   node browser_test.js SITE NATIVE_BINARY [CASE ...]
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const { serve } = require('./serve.js');
+const b = require('./browser.js');
+
+const [site, native, ...only] = process.argv.slice(2);
+const nativeBinary = path.resolve(native);
+const splashFrames = 480;
+// The first quiz's title, typed as a player types it: the letters only.
+const letters = 'qwertyuiopasdfghjklzxcvbnm';
+
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-browser-'));
+process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
+
+async function pastSplash(page) {
+  await page.waitForFunction(() => !window.tolva.state().entities.some((e) => e.kind === 'splashscreen'),
+    null, { timeout: 20000, polling: 250 });
+}
+
+const cases = {
+  // Load, the first frame, the splash then the main menu; touches through to
+  // the first quiz and its title typed on the on-screen keys; solved; still
+  // solved after a reload. The music starts with the first touch, and loops
+  // without a seam.
+  async playedByTouch(url, browser) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    let s = await b.state(page);
+    assert.ok(s.entities.some((e) => e.kind === 'splashscreen'), 'the splash screen shows first');
+    assert.strictEqual(await page.evaluate(() => window.tolva.audio.status().context), 'none', 'no sound before a touch');
+    await pastSplash(page);
+    s = await b.state(page);
+    assert.strictEqual(s.gamepage, 'mainmenu');
+    await b.tapButton(page, 'selectlevels');
+    await b.waitPage(page, 'selectlevels');
+    await b.tapButton(page, 'level0');
+    await b.waitPage(page, 'selectquiz');
+    await b.tapButton(page, 'quiz0');
+    await b.waitPage(page, 'quizpage');
+    s = await b.state(page);
+    assert.strictEqual(s.quiznumber, 0);
+    for (const ch of s.quizname.toLowerCase()) {
+      if (!letters.includes(ch)) continue;
+      await b.tapButton(page, 'keyboard' + letters.indexOf(ch));
+    }
+    s = await b.state(page);
+    assert.strictEqual(s.quizsolved, 1, `typed ${s.playerguess}`);
+    assert.strictEqual(s.monies, 110);
+
+    // The first touch let the music start; it loops, and its loop is seamless.
+    await page.waitForFunction(() => window.tolva.audio.status().playing.some((v) => v.name === '0' && v.loop),
+      null, { timeout: 20000 });
+    const seam = await page.evaluate(async () => {
+      const music = window.tolva.audio.bufferOf('0');
+      const n = music.length, ch = music.numberOfChannels;
+      const off = new OfflineAudioContext(ch, n + 4096, music.sampleRate);
+      const src = off.createBufferSource();
+      src.buffer = music;
+      src.loop = true;
+      src.connect(off.destination);
+      src.start();
+      const out = await off.startRendering();
+      let worst = 0;
+      for (let c = 0; c < ch; ++c) {
+        const a = music.getChannelData(c), r = out.getChannelData(c);
+        for (let i = n - 4096; i < n + 4096; ++i) worst = Math.max(worst, Math.abs(r[i] - a[i % n]));
+      }
+      return { worst, rate: music.sampleRate, seconds: n / music.sampleRate };
+    });
+    assert.strictEqual(seam.worst, 0, `the loop's seam differs by ${seam.worst}`);
+
+    await page.reload();
+    await b.started(page);
+    assert.strictEqual(await page.evaluate(() => window.tolva.script('open-quiz 0\nexpect quizsolved 1\nexpect monies 110')), 0,
+      'solved after a reload');
+    assert.deepStrictEqual(page.errors, []);
+    await context.close();
+  },
+
+  // A hint bought, the page closed at once: the new page still has it.
+  async hintSurvivesClose(url, browser) {
+    const context = await browser.newContext(b.phone);
+    let page = await b.open(context, url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}\nopen-quiz 1`), splashFrames);
+    await b.tapButton(page, 'buyquizhints');
+    await b.waitPage(page, 'buyhintwindow');
+    const [x, y] = await b.toPage(page, ...(await b.buttonCentre(page, 'hint0')));
+    await page.touchscreen.tap(x, y);
+    await page.waitForFunction(() => window.tolva.state().descriptionhintbought === 1, null, { polling: 'raf' });
+    await page.close();
+    page = await b.open(context, url);
+    assert.strictEqual(await page.evaluate(() =>
+      window.tolva.script('open-quiz 1\nexpect descriptionhintbought 1\nexpect monies 95')), 0, 'the hint is still bought');
+    await context.close();
+  },
+
+  // After a first visit, a reload without the network plays: the menu draws.
+  async offlineReload(url, browser) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 10000 });
+    await context.setOffline(true);
+    await page.reload();
+    await b.started(page);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    await b.frames(page, 2);
+    // The PLAY button's yellow where the native screenshot has it.
+    const [x, y] = await b.buttonCentre(page, 'selectlevels');
+    const px = await page.evaluate(([dx, dy]) => {
+      const p = window.tolva.painter;
+      return Array.from(p.ctx.getImageData(Math.round(p.left + (dx - 50) * p.scale), Math.round(p.top + dy * p.scale), 1, 1).data);
+    }, [x, y - 25]);
+    assert.ok(px[0] > 200 && px[1] > 150 && px[2] < 120, `the menu's PLAY button is drawn offline (pixel ${px})`);
+    assert.strictEqual(await page.evaluate(() => window.tolva.painter.paint(window.tolva.module._tolva_web_draw())), 0,
+      'every picture is there offline');
+    await context.close();
+  },
+
+  // Every screen of the screenshot script (the main menu among them), drawn
+  // on the canvas at one device pixel a design unit, against the native
+  // headless binary's screenshot of the same frame. The two rasterisers
+  // (nanosvg and SDL_ttf there, Skia here) differ at the edges of shapes and
+  // glyphs only. A pixel's difference is its largest channel's; the tolerance:
+  // on the main menu a mean difference of at most 1 of 255 and at most 0.5 %
+  // of the pixels off by more than 64; on every other screen at most 5 and
+  // 3 %, as keys stand at half units (drawn at their fractional place here, at
+  // a whole pixel there) and the desktop squeezes each line of text to the
+  // width the core measured, its glyphs up to a pixel left of the canvas's.
+  async screensMatchNative(url, browser) {
+    const script = path.resolve(__dirname, '../../tools/screenshots.tolva');
+    const dir = path.join(tmp, 'native');
+    fs.mkdirSync(path.join(dir, 'saves'), { recursive: true });
+    const run = spawnSync(nativeBinary, ['--headless', '--save-dir', 'saves', '--script', script],
+      { cwd: dir, env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }) });
+    assert.strictEqual(run.status, 0, String(run.stderr));
+    const context = await browser.newContext({ viewport: { width: 480, height: 854 }, deviceScaleFactor: 1 });
+    const page = await b.open(context, url);
+    // The game from its first frame, as the native run: the page's own clock held.
+    await page.evaluate(() => window.tolva.restart());
+    let chunk = [];
+    const results = [];
+    for (const line of fs.readFileSync(script, 'utf8').split('\n')) {
+      const shot = line.match(/^\s*screenshot\s+(\S+)/);
+      if (!shot) {
+        chunk.push(line);
+        continue;
+      }
+      const png = fs.readFileSync(path.join(dir, shot[1])).toString('base64');
+      const d = await page.evaluate(async ([text, data]) => {
+        if (window.tolva.script(text) !== 0) return null;
+        const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
+        if (p.paint(at) !== 0) {
+          await p.loading();
+          p.paint(at);
+        }
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + data;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = 480;
+        c.height = 854;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const want = g.getImageData(0, 0, 480, 854).data, got = p.ctx.getImageData(0, 0, 480, 854).data;
+        let sum = 0, far = 0;
+        for (let i = 0; i < want.length; i += 4) {
+          const diff = Math.max(Math.abs(want[i] - got[i]), Math.abs(want[i + 1] - got[i + 1]), Math.abs(want[i + 2] - got[i + 2]));
+          sum += diff;
+          if (diff > 64) ++far;
+        }
+        return { size: [p.width, p.height], mean: sum / (want.length / 4), far: far / (want.length / 4) };
+      }, [chunk.join('\n'), png]);
+      chunk = [];
+      assert.ok(d, `the script stopped before ${shot[1]}`);
+      assert.deepStrictEqual(d.size, [480, 854]);
+      results.push(Object.assign({ name: shot[1] }, d));
+    }
+    for (const r of results)
+      console.log(`  ${r.name}: mean difference ${r.mean.toFixed(2)}, ${(100 * r.far).toFixed(2)} % of pixels off by more than 64`);
+    assert.strictEqual(results.length, 27);
+    for (const r of results) {
+      const menu = r.name === '02-main-menu.png';
+      assert.ok(r.mean <= (menu ? 1 : 5), `${r.name}: mean difference ${r.mean}`);
+      assert.ok(r.far <= (menu ? 0.005 : 0.03), `${r.name}: ${r.far} of the pixels differ by more than 64`);
+    }
+    assert.deepStrictEqual(page.errors, []);
+    await context.close();
+  },
+
+  // The phone's back gesture acts as Escape and never leaves the game; the
+  // keyboard's letters, Backspace and Escape act as on the desktop.
+  async keysAndBack(url, browser) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    for (let round = 0; round < 2; ++round) {
+      await b.tapButton(page, 'selectlevels');
+      await b.waitPage(page, 'selectlevels');
+      await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+      await b.waitPage(page, 'mainmenu');
+    }
+    await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+    await b.frames(page, 3);
+    assert.strictEqual(page.url(), url, 'still on the game after going back from the main menu');
+    assert.strictEqual((await b.state(page)).gamepage, 'mainmenu');
+
+    await page.evaluate(() => window.tolva.script('open-quiz 2'));
+    for (const key of ['p', 'A', 'c', 'x', 'Backspace']) {
+      await page.keyboard.press(key);
+      await b.frames(page, 2);
+    }
+    assert.strictEqual((await b.state(page)).playerguess.toUpperCase(), 'PAC-___', 'x typed, then erased');
+    await page.keyboard.press('Escape');
+    await b.waitPage(page, 'selectquiz');
+    await context.close();
+  },
+
+  // A frame that did not change is not painted again, a press in the
+  // letterbox's bar hits nothing (and lets the sound start), and while the
+  // page is hidden no frame runs and the sound is stopped.
+  async idleAndHidden(url, browser) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    await b.frames(page, 5);
+    const paints = await page.evaluate(() => window.tolva.painter.paints);
+    await b.frames(page, 30);
+    assert.strictEqual(await page.evaluate(() => window.tolva.painter.paints), paints, 'the still menu is not painted again');
+
+    // The bar above the surface, just over the quiz page's return button at its top edge.
+    await page.evaluate(() => window.tolva.script('open-quiz 1'));
+    const [rx] = await b.buttonCentre(page, 'quizpagereturn');
+    const [px, top] = await b.toPage(page, rx, 0);
+    assert.ok(top > 20, 'the phone shows bars above and below');
+    await page.touchscreen.tap(px, top - 4);
+    await b.frames(page, 3);
+    assert.strictEqual((await b.state(page)).gamepage, 'quizpage', 'the press in the bar hit nothing');
+    await page.waitForFunction(() => window.tolva.audio.status().context === 'running', null, { timeout: 20000 });
+
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const frame = await b.frameNumber(page);
+    await page.waitForTimeout(300);
+    assert.strictEqual(await b.frameNumber(page), frame, 'no frames while hidden');
+    await page.waitForFunction(() => window.tolva.audio.status().context === 'suspended');
+    await page.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await b.frames(page, 5);
+    await page.waitForFunction(() => window.tolva.audio.status().context === 'running');
+    await context.close();
+  },
+
+  // Without storage (none at all, or a full one) the game plays on from
+  // memory and says once that progress will not be kept.
+  async withoutStorage(url, browser) {
+    const refusals = {
+      missing: () => Object.defineProperty(window, 'indexedDB', { get: () => undefined }),
+      full: () => {
+        IDBObjectStore.prototype.put = function () {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        };
+      },
+    };
+    for (const [name, refuse] of Object.entries(refusals)) {
+      const context = await browser.newContext(b.phone);
+      await context.addInitScript(refuse);
+      const page = await b.open(context, url);
+      await page.evaluate((n) => window.tolva.script(`frames ${n}\nopen-quiz 1`), splashFrames);
+      await b.tapButton(page, 'buyquizhints');
+      await b.tapButton(page, 'hint0');
+      const s = await b.state(page);
+      assert.strictEqual(s.descriptionhintbought, 1, `${name}: the game plays on`);
+      assert.strictEqual(await page.evaluate(() => window.tolva.notices()), 1, `${name}: said once`);
+      assert.match(await page.textContent('#notice'), /progress will be lost/);
+      await context.close();
+    }
+  },
+
+  // Installable: the manifest and the service worker as Chromium judges them.
+  async installable(url) {
+    const profile = fs.mkdtempSync(path.join(tmp, 'profile-'));
+    const context = await b.launchPersistent(profile, b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepStrictEqual(manifest.errors, [], 'the manifest reads without errors');
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepStrictEqual(installabilityErrors, [], 'installable');
+    await context.close();
+  },
+
+  // A browser killed at any moment leaves each file whole, old or new, and
+  // never older than the last write that returned before the kill.
+  async killedBrowser(url) {
+    const { killedBrowserRun } = require('./kill.js');
+    for (let round = 0; round < 3; ++round) {
+      const r = await killedBrowserRun(url, path.join(tmp, `kill-${round}`), 150 + 200 * round);
+      assert.ok(r.whole, `round ${round}: a file is not whole: ${r.problem}`);
+      assert.ok(r.atLeastReturned, `round ${round}: found version ${r.found}, written ${r.returned}`);
+    }
+  },
+
+  // The first visit caches every file of the build's list; a new build (a new
+  // service worker) replaces that cache with its own.
+  async newBuildReplacesCache(url, browser) {
+    const copy = path.join(tmp, 'site');
+    fs.cpSync(site, copy, { recursive: true });
+    const server = await serve(copy);
+    try {
+      const context = await browser.newContext(b.phone);
+      const page = await b.open(context, server.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
+      const version = sw.match(/const version = '([0-9a-f]+)'/)[1];
+      const listed = JSON.parse(sw.match(/const files = (\[.*\]);/)[1]);
+      const first = await page.evaluate(async () => {
+        const names = await caches.keys();
+        const c = await caches.open(names[0]);
+        return { names, urls: (await c.keys()).map((r) => new URL(r.url).pathname) };
+      });
+      assert.deepStrictEqual(first.names, ['tolva-' + version]);
+      assert.deepStrictEqual(first.urls.sort(), listed.map((f) => new URL(f, server.url).pathname).sort(),
+        'every file of the list is cached');
+
+      fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'b' + version.slice(1)));
+      await page.reload();
+      await b.started(page);
+      await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'tolva-' + v),
+        'b' + version.slice(1), { timeout: 15000, polling: 200 });
+      await context.close();
+    } finally {
+      await server.close();
+    }
+  },
+
+  // Where WebAssembly is missing: the loading screen (the background colour,
+  // the logo) stays and says so plainly.
+  async withoutWebAssembly(url, browser) {
+    const context = await browser.newContext(b.phone);
+    await context.addInitScript(() => { delete window.WebAssembly; });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForSelector('#message:not([hidden])');
+    assert.match(await page.textContent('#message'), /needs WebAssembly/);
+    assert.strictEqual(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).backgroundColor),
+      'rgb(26, 83, 92)');
+    assert.ok(await page.isVisible('#loading svg'), 'the logo shows');
+    await context.close();
+  },
+
+  // Turned to landscape, the surface is letterboxed with bars at the sides,
+  // painted again at the new size, and a touch lands where the button now is.
+  async turnedSideways(url, browser) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    await b.frames(page, 3);
+    const paints = await page.evaluate(() => window.tolva.painter.paints);
+    await page.setViewportSize({ width: 844, height: 390 });
+    await b.frames(page, 3);
+    const p = await page.evaluate(() => {
+      const q = window.tolva.painter;
+      return { width: q.width, height: q.height, left: q.left, top: q.top, paints: q.paints };
+    });
+    assert.deepStrictEqual([p.width, p.height], [844 * 3, 390 * 3]);
+    assert.ok(p.left > 0 && p.top === 0, `bars at the sides (${p.left}, ${p.top})`);
+    assert.ok(p.paints > paints, 'painted again at the new size');
+    await b.tapButton(page, 'selectlevels');
+    await b.waitPage(page, 'selectlevels');
+    await context.close();
+  },
+};
+
+(async () => {
+  const server = await serve(site);
+  const browser = await b.launch();
+  let failed = 0;
+  try {
+    for (const [name, fn] of Object.entries(cases)) {
+      if (only.length && !only.includes(name)) continue;
+      const t0 = Date.now();
+      try {
+        await fn(server.url, browser);
+        console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAIL ${name}: ${e && e.stack || e}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  process.exit(failed ? 1 : 0);
+})();

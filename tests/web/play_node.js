@@ -1,0 +1,74 @@
+// The browser build's game module played under Node, as the page plays it
+// but with a folder for storage and no sound: the tests' second binding.
+//
+//   node play_node.js SITE DIR SCRIPT
+//
+// plays SCRIPT (the headless binary's script language) with DIR as the current
+// folder, so that `state` and `screenshot` (here: the draw list, FILE.draws)
+// land there; the save files are kept in DIR/saves, loaded from it at the
+// start as the page loads them from the browser's storage.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+async function playWasm(site, dir, script) {
+  const saves = path.join(dir, 'saves');
+  fs.mkdirSync(saves, { recursive: true });
+  const factory = require(path.resolve(site, 'tolva.js'));
+  const host = {
+    filePut(name, bytes) {
+      const tmp = path.join(saves, name + '.tmp');
+      fs.writeFileSync(tmp, bytes);
+      fs.renameSync(tmp, path.join(saves, name));
+    },
+    fileRemove(name) {
+      fs.rmSync(path.join(saves, name), { force: true });
+    },
+  };
+  const errors = [];
+  const m = await factory({
+    wasmBinary: fs.readFileSync(path.resolve(site, 'tolva.wasm')),
+    tolvaHost: host,
+    print: (s) => process.stdout.write(s + '\n'),
+    printErr: (s) => errors.push(s),
+  });
+  for (const name of fs.readdirSync(saves)) {
+    const bytes = fs.readFileSync(path.join(saves, name));
+    const at = m._malloc(bytes.length + 1);
+    m.HEAPU8.set(bytes, at);
+    m._tolva_web_file_load(cstring(m, name), at, bytes.length);
+    m._free(at);
+  }
+  m.FS.mkdir('/here');
+  m.FS.mount(m.FS.filesystems.NODEFS, { root: path.resolve(dir) }, '/here');
+  m.FS.chdir('/here');
+  if (!m._tolva_web_start(1, 0)) throw new Error('the game did not start');
+  const text = fs.readFileSync(script, 'utf8');
+  const rc = m._tolva_web_script(cstring(m, text));
+  return { rc, errors: errors.join('\n') };
+}
+
+// A NUL-terminated copy of s in the module's memory (never freed: tests).
+function cstring(m, s) {
+  const n = m.lengthBytesUTF8(s) + 1;
+  const at = m._malloc(n);
+  m.stringToUTF8(s, at, n);
+  return at;
+}
+
+module.exports = { playWasm };
+
+if (require.main === module) {
+  const [site, dir, script] = process.argv.slice(2);
+  if (!script) {
+    process.stderr.write('usage: node play_node.js SITE DIR SCRIPT\n');
+    process.exit(2);
+  }
+  playWasm(site, dir, script).then(({ rc, errors }) => {
+    if (errors) process.stderr.write(errors + '\n');
+    process.exit(rc);
+  }, (e) => {
+    process.stderr.write(String(e && e.stack || e) + '\n');
+    process.exit(1);
+  });
+}

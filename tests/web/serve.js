@@ -1,0 +1,64 @@
+// A static server for the browser tests and benchmarks: the site on
+// 127.0.0.1 at a free port, as a static host serves it: every response
+// gzip-compressed when the browser asks for it, "not modified" for a file the
+// browser already has (ETag), and every response's size logged.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+  '.svg': 'image/svg+xml', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Resolves to { url, close(), log: [{ path, bytes }] }: bytes as sent, after compression.
+function serve(root) {
+  root = path.resolve(root);
+  const cache = new Map();
+  const log = [];
+  const server = http.createServer((req, res) => {
+    let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(root, path.normalize(rel).replace(/^(\.\.[/\\])+/, ''));
+    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const stat = fs.statSync(file);
+    const etag = `"${stat.size}-${Math.floor(stat.mtimeMs)}"`;
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+      ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      log.push({ path: rel, bytes: 0, notModified: true });
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
+    let body = fs.readFileSync(file);
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const key = file + ':' + fs.statSync(file).mtimeMs;
+      if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));
+      body = cache.get(key);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    log.push({ path: rel, bytes: body.length });
+    res.writeHead(200, headers);
+    res.end(req.method === 'HEAD' ? undefined : body);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        log,
+        close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+      });
+    });
+  });
+}
+
+module.exports = { serve };

@@ -1,0 +1,43 @@
+// Screenshots of the browser build in Chromium at a phone's size (390 x 844
+// CSS pixels, device pixel ratio 3, touch), played by touches: the main menu,
+// a quiz with a few letters typed, the hint shop and the coin shop over it.
+//
+//   node tools/web_screenshots.js SITE OUTDIR     (make web-screenshots)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { serve } = require('../tests/web/serve.js');
+const b = require('../tests/web/browser.js');
+
+(async () => {
+  const [site, out] = process.argv.slice(2);
+  fs.mkdirSync(out, { recursive: true });
+  const server = await serve(site);
+  const browser = await b.launch();
+  try {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, server.url);
+    await page.evaluate(() => window.tolva.script('frames 480'));
+    const shot = async (name) => {
+      await b.frames(page, 20);
+      await page.evaluate(() => window.tolva.painter.loading());
+      await b.frames(page, 2);
+      await page.screenshot({ path: path.join(out, name) });
+      console.log(path.join(out, name));
+    };
+    await shot('main-menu.png');
+    for (const f of ['selectlevels', 'level0', 'quiz2', 'keyboard9', 'keyboard10', 'keyboard21']) await b.tapButton(page, f);
+    await shot('quiz.png');
+    await b.tapButton(page, 'buyquizhints');
+    await shot('hint-shop.png');
+    await b.tapButton(page, 'iapshop');
+    await shot('coin-shop.png');
+    if (page.errors.length) throw new Error(page.errors.join('\n'));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+})().catch((e) => {
+  console.error(e && e.stack || e);
+  process.exit(1);
+});

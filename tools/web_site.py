@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Puts the browser build's site together in SITE (make web, build/web/).
+
+The build has already linked the game module (tolva.js, tolva.wasm) and the
+sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
+  index.html            the page, with the title art inlined as the loading logo
+  main.js replay.js audio.js store.js sound_worker.js   the page's scripts
+  images.json           every frame of assets/images.txt: "name/frame" -> SVG text
+  manifest.webmanifest  the installable app's names, colours and icons
+  icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
+  fonts/OFL.txt         the typeface's licence (the font itself is inside tolva.wasm)
+  sw.js                 the service worker, with the list of every file above
+                        and a version made from their bytes
+
+The icons are pixel art drawn here: the splash screen's quiz card with its
+question mark, in the game's colours, on its background colour. Every output
+depends only on the inputs: running it twice writes the same bytes.
+
+Usage: web_site.py --source REPO --site SITE --font-licence FILE
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import struct
+import sys
+import zlib
+
+PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "sound_worker.js", "manifest.webmanifest"]
+
+BACKGROUND = "1A535C"
+INK = "13262C"
+CARD = "FFC83D"
+PANEL = "FFF4DC"
+MARK = "FF6B57"
+
+# The question mark, one character a pixel.
+QUESTION = [
+    ".####.",
+    "##..##",
+    "....##",
+    "...##.",
+    "..##..",
+    "..##..",
+    "......",
+    "..##..",
+]
+
+
+def icon_cells():
+    """The icon's art: 24 x 24 cells of colour (None: background)."""
+    n = 24
+    cells = [[None] * n for _ in range(n)]
+
+    def box(x0, y0, x1, y1, fill, edge, round_corners):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                corner = (x in (x0, x1)) and (y in (y0, y1))
+                if corner and round_corners:
+                    continue
+                on_edge = x in (x0, x1) or y in (y0, y1)
+                near_corner = round_corners and ((x in (x0 + 1, x1 - 1)) and (y in (y0 + 1, y1 - 1)))
+                cells[y][x] = edge if on_edge or near_corner else fill
+
+    box(4, 2, 19, 21, CARD, INK, True)       # the card
+    box(6, 4, 17, 16, PANEL, INK, False)     # its picture panel
+    for y, row in enumerate(QUESTION):       # the mark, ringed with ink
+        for x, ch in enumerate(row):
+            if ch == "#":
+                cx, cy = 9 + x, 6 + y
+                for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+                    if cells[cy + dy][cx + dx] == PANEL:
+                        cells[cy + dy][cx + dx] = INK
+    for y, row in enumerate(QUESTION):
+        for x, ch in enumerate(row):
+            if ch == "#":
+                cells[6 + y][9 + x] = MARK
+    for x in range(9, 15):                   # the card's bar
+        cells[18][x] = INK
+    return cells
+
+
+def rgb(hex6):
+    return bytes(int(hex6[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def png(size, cells, art_px):
+    """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""
+    n = len(cells)
+    offset = (size - n * art_px) // 2
+    bg = rgb(BACKGROUND)
+    rows = []
+    for y in range(size):
+        row = bytearray(b"\x00")  # filter: none
+        cy = (y - offset) // art_px if y >= offset else -1
+        for x in range(size):
+            cx = (x - offset) // art_px if x >= offset else -1
+            c = cells[cy][cx] if 0 <= cy < n and 0 <= cx < n else None
+            row += rgb(c) if c else bg
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def image_frames(source):
+    """(name, frames) of every image of assets/images.txt, in its order."""
+    out = []
+    with open(os.path.join(source, "assets", "images.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if not line or line[0] == "frame_origin":
+                continue
+            out.append((line[0], int(line[1])))
+    return out
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--font-licence", required=True)
+    a = ap.parse_args()
+    page = os.path.join(a.source, "platform", "web", "page")
+    site = a.site
+
+    for need in ("tolva.js", "tolva.wasm", "soundgen.js", "soundgen.wasm"):
+        if not os.path.exists(os.path.join(site, need)):
+            sys.exit(f"web_site.py: {need} is missing from {site}: link the modules first")
+
+    pack = {}
+    for name, frames in image_frames(a.source):
+        for k in range(frames):
+            with open(os.path.join(a.source, "assets", "images", name, f"{k}.svg"), encoding="utf-8") as f:
+                pack[f"{name}/{k}"] = f.read().strip()
+    write(os.path.join(site, "images.json"), json.dumps(pack, separators=(",", ":"), ensure_ascii=False))
+
+    cells = icon_cells()
+    write(os.path.join(site, "icon-192.png"), png(192, cells, 7))
+    write(os.path.join(site, "icon-512.png"), png(512, cells, 20))
+    # Maskable: the art within the middle 60 %, clear of any mask's cut.
+    write(os.path.join(site, "icon-maskable-512.png"), png(512, cells, 14))
+    write(os.path.join(site, "apple-touch-icon.png"), png(180, cells, 7))
+
+    with open(os.path.join(a.source, "assets", "images", "title", "0.svg"), encoding="utf-8") as f:
+        logo = f.read().strip().replace("<svg ", '<svg role="img" aria-label="Tolva" ', 1)
+    with open(os.path.join(page, "index.html"), encoding="utf-8") as f:
+        write(os.path.join(site, "index.html"), f.read().replace("@LOGO@", logo))
+    for name in PAGE_FILES:
+        with open(os.path.join(page, name), "rb") as f:
+            write(os.path.join(site, name), f.read())
+    with open(a.font_licence, "rb") as f:
+        write(os.path.join(site, "fonts", "OFL.txt"), f.read())
+
+    files = []
+    for root, _, names in os.walk(site):
+        for n in names:
+            rel = os.path.relpath(os.path.join(root, n), site).replace(os.sep, "/")
+            if rel != "sw.js":
+                files.append(rel)
+    files.sort()
+    digest = hashlib.sha256()
+    for rel in files:
+        with open(os.path.join(site, rel), "rb") as f:
+            digest.update(rel.encode() + b"\0" + f.read() + b"\0")
+    with open(os.path.join(page, "sw.js"), encoding="utf-8") as f:
+        sw = f.read()
+    listed = ["./"] + files
+    sw = sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(listed))
+    write(os.path.join(site, "sw.js"), sw)
+
+
+if __name__ == "__main__":
+    main()
