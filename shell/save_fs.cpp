@@ -10,21 +10,21 @@
 
 namespace {
 
-SaveFs &current_fs()
+save_fs_table &current_fs()
 {
-    static SaveFs fs = save_fs_posix();
+    static save_fs_table fs = save_fs_posix();
     return fs;
 }
 
-SaveFsResult failed(int error, std::string step)
+save_fs_result failed(int error, std::string step)
 {
-    SaveFsResult r;
+    save_fs_result r;
     r.error = error != 0 ? error : EIO;
     r.step = std::move(step);
     return r;
 }
 
-int open_retrying(const SaveFs &fs, const std::string &path, int flags, int mode)
+int open_retrying(const save_fs_table &fs, const std::string &path, int flags, int mode)
 {
     int fd;
     do {
@@ -35,9 +35,9 @@ int open_retrying(const SaveFs &fs, const std::string &path, int flags, int mode
 
 }  // namespace
 
-SaveFs save_fs_posix()
+save_fs_table save_fs_posix()
 {
-    SaveFs fs;
+    save_fs_table fs;
     fs.open = [](const std::string &path, int flags, int mode) {
         return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
     };
@@ -48,7 +48,7 @@ SaveFs save_fs_posix()
     fs.link = [](const std::string &from, const std::string &to) { return ::link(from.c_str(), to.c_str()); };
     fs.unlink = [](const std::string &path) { return ::unlink(path.c_str()); };
     fs.mkdir = [](const std::string &path, int mode) { return ::mkdir(path.c_str(), static_cast<mode_t>(mode)); };
-    fs.stat = [](const std::string &path, SaveFsStat &out) {
+    fs.stat = [](const std::string &path, save_fs_stat &out) {
         struct stat st;
         if (::stat(path.c_str(), &st) != 0)
             return -1;
@@ -93,11 +93,11 @@ SaveFs save_fs_posix()
     return fs;
 }
 
-const SaveFs &save_fs() { return current_fs(); }
+const save_fs_table &save_fs() { return current_fs(); }
 
-void save_fs_set(SaveFs fs)
+void save_fs_set(save_fs_table fs)
 {
-    SaveFs posix = save_fs_posix();
+    save_fs_table posix = save_fs_posix();
     if (!fs.open) fs.open = posix.open;
     if (!fs.write) fs.write = posix.write;
     if (!fs.fsync) fs.fsync = posix.fsync;
@@ -113,7 +113,7 @@ void save_fs_set(SaveFs fs)
 
 void save_fs_reset() { current_fs() = save_fs_posix(); }
 
-std::string SaveFsResult::message() const
+std::string save_fs_result::message() const
 {
     if (error == 0)
         return {};
@@ -130,7 +130,7 @@ std::string save_fs_parent(const std::string &path)
     return path.substr(0, slash);
 }
 
-SaveFsResult save_fs_sync_dir(const SaveFs &fs, const std::string &dir)
+save_fs_result save_fs_sync_dir(const save_fs_table &fs, const std::string &dir)
 {
     int fd = open_retrying(fs, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
@@ -146,13 +146,13 @@ SaveFsResult save_fs_sync_dir(const SaveFs &fs, const std::string &dir)
     return {};
 }
 
-SaveFsResult save_fs_mkdirs(const SaveFs &fs, const std::string &dir)
+save_fs_result save_fs_mkdirs(const save_fs_table &fs, const std::string &dir)
 {
     if (dir.empty())
         return failed(EINVAL, "mkdir (no folder given)");
-    SaveFsStat st;
+    save_fs_stat st;
     if (fs.stat(dir, st) == 0)
-        return st.is_dir ? SaveFsResult{} : failed(ENOTDIR, "mkdir " + dir);
+        return st.is_dir ? save_fs_result{} : failed(ENOTDIR, "mkdir " + dir);
 
     // Walk down from the top, creating what is missing.
     std::size_t pos = 0;
@@ -178,7 +178,7 @@ SaveFsResult save_fs_mkdirs(const SaveFs &fs, const std::string &dir)
     return {};
 }
 
-SaveFsResult save_fs_replace(const SaveFs &fs, const std::string &path, std::string_view data)
+save_fs_result save_fs_replace(const save_fs_table &fs, const std::string &path, std::string_view data)
 {
     const std::string tmp = path + ".tmp";
     int fd = open_retrying(fs, tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -226,7 +226,7 @@ SaveFsResult save_fs_replace(const SaveFs &fs, const std::string &path, std::str
     return save_fs_sync_dir(fs, save_fs_parent(path));
 }
 
-SaveFsResult save_fs_keep_aside(const SaveFs &fs, const std::string &path, std::string *kept)
+save_fs_result save_fs_keep_aside(const save_fs_table &fs, const std::string &path, std::string *kept)
 {
     for (int n = 1; n <= 9999; ++n) {
         std::string name = path + ".damaged-" + std::to_string(n);
@@ -239,12 +239,12 @@ SaveFsResult save_fs_keep_aside(const SaveFs &fs, const std::string &path, std::
         if (e == EEXIST)
             continue;
         if (e == ENOENT) {
-            SaveFsStat st;
+            save_fs_stat st;
             if (fs.stat(path, st) != 0)
                 return failed(ENOENT, "keep " + path);
         }
         // No hard links on this file system (or the file is a folder): move it instead, to a name nothing holds.
-        SaveFsStat st;
+        save_fs_stat st;
         if (fs.stat(name, st) == 0)
             continue;
         if (errno != ENOENT)

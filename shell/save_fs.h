@@ -17,13 +17,13 @@
 #include <string>
 #include <string_view>
 
-struct SaveFsStat {
+struct save_fs_stat {
     bool is_dir = false;
     bool is_file = false;
     int64_t size = 0;
 };
 
-struct SaveFs {
+struct save_fs_table {
     // open(2): the store opens the temporary file with O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC and a folder, to
     // flush it, with O_RDONLY | O_DIRECTORY | O_CLOEXEC.
     std::function<int(const std::string &path, int flags, int mode)> open;
@@ -35,20 +35,20 @@ struct SaveFs {
     std::function<int(const std::string &path)> unlink;
     std::function<int(const std::string &path, int mode)> mkdir;
     // stat(2), reduced to what the store asks; -1 with ENOENT when nothing is there.
-    std::function<int(const std::string &path, SaveFsStat &out)> stat;
+    std::function<int(const std::string &path, save_fs_stat &out)> stat;
     // The whole content of a file into out. -1 with ENOENT when it is missing, with EFBIG when it holds more than
     // max_size bytes (out is then left empty), with the read's errno on a read error.
     std::function<int(const std::string &path, std::string &out, std::size_t max_size)> read_file;
 };
 
-SaveFs save_fs_posix();
-const SaveFs &save_fs();
+save_fs_table save_fs_posix();
+const save_fs_table &save_fs();
 // Replaces the table; members left empty take the POSIX ones.
-void save_fs_set(SaveFs fs);
+void save_fs_set(save_fs_table fs);
 void save_fs_reset();
 
 // The outcome of a multi-step operation: 0, or the errno of the step that failed and what that step was.
-struct SaveFsResult {
+struct save_fs_result {
     int error = 0;
     std::string step;  // e.g. "write /data/Tolva-GameSave.ini.tmp"
     explicit operator bool() const { return error == 0; }
@@ -59,18 +59,18 @@ struct SaveFsResult {
 std::string save_fs_parent(const std::string &path);
 
 // Creates dir and any missing parents (mode 0700), flushing each new folder's parent.
-SaveFsResult save_fs_mkdirs(const SaveFs &fs, const std::string &dir);
+save_fs_result save_fs_mkdirs(const save_fs_table &fs, const std::string &dir);
 
 // Flushes a folder's entries to disk. File systems that cannot flush a folder (EINVAL) count as done.
-SaveFsResult save_fs_sync_dir(const SaveFs &fs, const std::string &dir);
+save_fs_result save_fs_sync_dir(const save_fs_table &fs, const std::string &dir);
 
 // Replaces path with data so that a crash at any moment leaves either the old file or the new one, whole:
 // data goes to path + ".tmp" (retrying interrupted and short writes), is flushed, closed and renamed over path,
 // then the folder is flushed. On any failure before the rename the temporary file is removed and path is
 // untouched. A failure of the final folder flush is reported too, although path already holds the new data.
-SaveFsResult save_fs_replace(const SaveFs &fs, const std::string &path, std::string_view data);
+save_fs_result save_fs_replace(const save_fs_table &fs, const std::string &path, std::string_view data);
 
 // Keeps the file at path under the first free name path + ".damaged-N" (N = 1, 2, ...), never overwriting an
 // earlier copy. The file stays at path as well (a hard link) where the file system allows it, else it is moved.
 // kept receives the new name. ENOENT when there is no file at path.
-SaveFsResult save_fs_keep_aside(const SaveFs &fs, const std::string &path, std::string *kept = nullptr);
+save_fs_result save_fs_keep_aside(const save_fs_table &fs, const std::string &path, std::string *kept = nullptr);

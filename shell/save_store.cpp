@@ -23,22 +23,22 @@ constexpr std::size_t max_file_bytes = 1024 * 1024;
 // new values is rebuilt from its own text after it was written out.
 constexpr int rebuild_after_values = 1024;
 
-using Ini = CSimpleIniCaseA;  // case-sensitive sections and keys
+using ini_document = CSimpleIniCaseA;  // case-sensitive sections and keys
 
-struct SaveFile {
-    std::unique_ptr<Ini> ini;
+struct save_file {
+    std::unique_ptr<ini_document> ini;
     bool on_disk = false;     // a file was found at the first access, or has been written since
     bool due = false;         // the cache holds values the file on disk does not have yet
     bool keep_aside = false;  // the file on disk was not fully understood: keep it before replacing it
     int values_taken = 0;
 };
 
-struct Store {
+struct store_state {
     std::string dir;
-    std::map<std::string, SaveFile, std::less<>> files;  // by bare file name
+    std::map<std::string, save_file, std::less<>> files;  // by bare file name
     bool open = false;
     std::string open_name;
-    SaveFile *open_file = nullptr;  // null while the open name was refused
+    save_file *open_file = nullptr;  // null while the open name was refused
     bool open_wrote = false;
     bool open_refused = false;
     int64_t disk_reads = 0;
@@ -46,15 +46,15 @@ struct Store {
     std::string section_buf, key_buf, value_buf;
 };
 
-Store &store()
+store_state &store()
 {
-    static Store s;
+    static store_state s;
     return s;
 }
 
-std::unique_ptr<Ini> new_ini()
+std::unique_ptr<ini_document> new_ini()
 {
-    auto ini = std::make_unique<Ini>(true, false, false);  // UTF-8, one value per key, no multi-line values
+    auto ini = std::make_unique<ini_document>(true, false, false);  // UTF-8, one value per key, no multi-line values
     ini->SetQuotes(false);
     ini->SetSpaces(true);
     return ini;
@@ -133,11 +133,11 @@ bool has_control(std::string_view s)
     return false;
 }
 
-enum class Health { good, lossy, unreadable };
+enum class file_health { good, lossy, unreadable };
 
 // Looks at every line the way SimpleIni will, to tell what it would misread (unreadable) or silently drop
 // (lossy) before it gets the text.
-Health check_lines(std::string_view text)
+file_health check_lines(std::string_view text)
 {
     bool any_section = false, any_entry = false, lossy = false;
     std::size_t i = 0;
@@ -159,7 +159,7 @@ Health check_lines(std::string_view text)
             // SimpleIni files the keys after an unclosed header under a garbled section name: the structure
             // of the file is lost from here on.
             if (end == std::string_view::npos)
-                return Health::unreadable;
+                return file_health::unreadable;
             any_section = true;
             if (end + 1 != line.size())
                 lossy = true;  // text after the ']' is dropped
@@ -171,8 +171,8 @@ Health check_lines(std::string_view text)
             lossy = true;  // neither a key nor anything else SimpleIni keeps
     }
     if (any_entry && !any_section)
-        return Health::unreadable;
-    return lossy ? Health::lossy : Health::good;
+        return file_health::unreadable;
+    return lossy ? file_health::lossy : file_health::good;
 }
 
 bool valid_text(std::string_view s)
@@ -196,14 +196,14 @@ bool valid_value(std::string_view v)
     return v.empty() || valid_text(v);
 }
 
-struct Loaded {
-    std::unique_ptr<Ini> ini;
-    Health health = Health::good;
+struct loaded_file {
+    std::unique_ptr<ini_document> ini;
+    file_health health = file_health::good;
 };
 
-Loaded parse_text(std::string_view raw)
+loaded_file parse_text(std::string_view raw)
 {
-    Loaded out;
+    loaded_file out;
     out.ini = new_ini();
     std::string_view text = raw;
     // SimpleIni takes one more mark off what it is given: take them all here, so that the lines checked
@@ -211,23 +211,23 @@ Loaded parse_text(std::string_view raw)
     while (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
         text.remove_prefix(3);
     if (raw.size() > max_file_bytes || has_junk_control(text) || !is_utf8(text)) {
-        out.health = Health::unreadable;
+        out.health = file_health::unreadable;
         return out;
     }
     out.health = check_lines(text);
-    if (out.health == Health::unreadable)
+    if (out.health == file_health::unreadable)
         return out;
     if (text.empty())
         return out;
     if (out.ini->LoadData(text.data(), text.size()) < 0) {
         out.ini = new_ini();
-        out.health = Health::unreadable;
+        out.health = file_health::unreadable;
         return out;
     }
     // What the store would refuse to write is dropped at load like a stray line (so the file is kept aside
     // before the first write): a key that starts with an invisible byte-order mark, which written back at the
     // head of a file would be taken for the file's own mark, or a section without a name ("[]"), whole.
-    Ini::TNamesDepend sections;
+    ini_document::TNamesDepend sections;
     out.ini->GetAllSections(sections);
     std::vector<std::pair<std::string, std::optional<std::string>>> bad;  // no key: the whole section
     for (const auto &section : sections) {
@@ -235,7 +235,7 @@ Loaded parse_text(std::string_view raw)
             bad.emplace_back(section.pItem, std::nullopt);
             continue;
         }
-        Ini::TNamesDepend keys;
+        ini_document::TNamesDepend keys;
         out.ini->GetAllKeys(section.pItem, keys);
         for (const auto &key : keys)
             if (!valid_key(key.pItem))
@@ -243,8 +243,8 @@ Loaded parse_text(std::string_view raw)
     }
     for (const auto &[section, key] : bad)
         out.ini->Delete(section.c_str(), key ? key->c_str() : nullptr, false);
-    if (!bad.empty() && out.health == Health::good)
-        out.health = Health::lossy;
+    if (!bad.empty() && out.health == file_health::good)
+        out.health = file_health::lossy;
     return out;
 }
 
@@ -257,7 +257,7 @@ bool valid_file_name(std::string_view name)
 
 std::string path_of(std::string_view name)
 {
-    const Store &s = store();
+    const store_state &s = store();
     std::string p = s.dir;
     if (p.empty() || p.back() != '/')
         p += '/';
@@ -296,25 +296,25 @@ const char *as_cstr(std::string &buf, std::string_view v)
     return buf.c_str();
 }
 
-SaveFile &load(std::string_view name)
+save_file &load(std::string_view name)
 {
-    Store &s = store();
+    store_state &s = store();
     auto it = s.files.find(name);
     if (it != s.files.end())
         return it->second;
-    SaveFile &f = s.files[std::string(name)];
+    save_file &f = s.files[std::string(name)];
 
     const std::string path = path_of(name);
     std::string raw;
     ++s.disk_reads;
     if (save_fs().read_file(path, raw, max_file_bytes) == 0) {
-        Loaded l = parse_text(raw);
+        loaded_file l = parse_text(raw);
         f.ini = std::move(l.ini);
         f.on_disk = true;
-        f.keep_aside = l.health != Health::good;
-        if (l.health == Health::unreadable)
+        f.keep_aside = l.health != file_health::good;
+        if (l.health == file_health::unreadable)
             s.last_error = path + ": not a readable save file, read as empty";
-        else if (l.health == Health::lossy)
+        else if (l.health == file_health::lossy)
             s.last_error = path + ": lines that are not settings were skipped";
         return f;
     }
@@ -328,9 +328,9 @@ SaveFile &load(std::string_view name)
     return f;
 }
 
-bool write_out(const std::string &name, SaveFile &f)
+bool write_out(const std::string &name, save_file &f)
 {
-    Store &s = store();
+    store_state &s = store();
     std::string text;
     if (f.ini->Save(text) < 0) {
         s.last_error = name + ": could not be turned into text";
@@ -348,9 +348,9 @@ bool write_out(const std::string &name, SaveFile &f)
         }
     }
 
-    const SaveFs &fs = save_fs();
+    const save_fs_table &fs = save_fs();
     const std::string path = path_of(name);
-    SaveFsResult r = save_fs_mkdirs(fs, s.dir);
+    save_fs_result r = save_fs_mkdirs(fs, s.dir);
     if (!r) {
         s.last_error = r.message();
         return false;
@@ -375,7 +375,7 @@ bool write_out(const std::string &name, SaveFile &f)
 
 const char *lookup(std::string_view section, std::string_view key)
 {
-    Store &s = store();
+    store_state &s = store();
     if (!s.open) {
         s.last_error = "read with no save file open";
         return nullptr;
@@ -387,14 +387,14 @@ const char *lookup(std::string_view section, std::string_view key)
 
 void refuse(std::string why)
 {
-    Store &s = store();
+    store_state &s = store();
     s.open_refused = true;
     s.last_error = std::move(why);
 }
 
 void put(std::string_view section, std::string_view key, std::string_view text)
 {
-    Store &s = store();
+    store_state &s = store();
     if (!s.open) {
         s.last_error = "write with no save file open";
         return;
@@ -407,7 +407,7 @@ void put(std::string_view section, std::string_view key, std::string_view text)
         refuse("refused write: section or key not fit for an INI line");
         return;
     }
-    SaveFile &f = *s.open_file;
+    save_file &f = *s.open_file;
     s.open_wrote = true;
     const char *sec = as_cstr(s.section_buf, section);
     const char *k = as_cstr(s.key_buf, key);
@@ -426,7 +426,7 @@ void put(std::string_view section, std::string_view key, std::string_view text)
 
 void save_dir_set(const std::string &dir)
 {
-    Store &s = store();
+    store_state &s = store();
     std::string d = dir;
     while (d.size() > 1 && d.back() == '/')
         d.pop_back();
@@ -435,7 +435,7 @@ void save_dir_set(const std::string &dir)
         s.dir = d;
     }
     if (!d.empty()) {
-        SaveFsResult r = save_fs_mkdirs(save_fs(), d);
+        save_fs_result r = save_fs_mkdirs(save_fs(), d);
         if (!r)
             s.last_error = r.message();
     }
@@ -445,7 +445,7 @@ const std::string &save_dir() { return store().dir; }
 
 void save_store_reset()
 {
-    Store &s = store();
+    store_state &s = store();
     s.files.clear();
     s.open = false;
     s.open_file = nullptr;
@@ -456,19 +456,19 @@ void save_store_reset()
 
 bool save_file_exists(std::string_view name)
 {
-    Store &s = store();
+    store_state &s = store();
     if (!valid_file_name(name) || s.dir.empty())
         return false;
     auto it = s.files.find(name);
     if (it != s.files.end())
         return it->second.on_disk || it->second.due;
-    SaveFsStat st;
+    save_fs_stat st;
     return save_fs().stat(path_of(name), st) == 0;
 }
 
 void save_open(std::string_view name)
 {
-    Store &s = store();
+    store_state &s = store();
     if (s.open)
         save_close();  // one file at a time
     s.open = true;
@@ -538,13 +538,13 @@ void save_write_string(std::string_view section, std::string_view key, std::stri
 
 bool save_close()
 {
-    Store &s = store();
+    store_state &s = store();
     if (!s.open) {
         s.last_error = "close with no save file open";
         return false;
     }
     s.open = false;
-    SaveFile *f = s.open_file;
+    save_file *f = s.open_file;
     s.open_file = nullptr;
     bool ok = !s.open_refused;
     if (f && s.open_wrote && f->due)

@@ -55,9 +55,9 @@ public:
     }
 
     // The table the store runs on. Every call counts as one operation, failed ones too.
-    static SaveFs table(const std::shared_ptr<SimDisk> &d)
+    static save_fs_table table(const std::shared_ptr<SimDisk> &d)
     {
-        SaveFs fs;
+        save_fs_table fs;
         fs.open = [d](const std::string &p, int flags, int) { return d->counted(d->open(p, flags), "open " + p); };
         fs.write = [d](int fd, const void *data, std::size_t n) {
             return d->counted(d->write(fd, data, n), "write " + d->fd_name(fd));
@@ -75,7 +75,7 @@ public:
         };
         fs.unlink = [d](const std::string &p) { return d->counted(d->unlink(p), "unlink " + p); };
         fs.mkdir = [d](const std::string &p, int) { return d->counted(d->mkdir(p), "mkdir " + p); };
-        fs.stat = [d](const std::string &p, SaveFsStat &st) { return d->counted(d->stat(p, st), "stat " + p); };
+        fs.stat = [d](const std::string &p, save_fs_stat &st) { return d->counted(d->stat(p, st), "stat " + p); };
         fs.read_file = [d](const std::string &p, std::string &out, std::size_t max) {
             return d->counted(d->read_file(p, out, max), "read " + p);
         };
@@ -312,7 +312,7 @@ private:
 
     int mkdir(const std::string &p) { return fail(is_folder(p) || names_.count(name_of(p)) ? EEXIST : EACCES); }
 
-    int stat(const std::string &p, SaveFsStat &st)
+    int stat(const std::string &p, save_fs_stat &st)
     {
         st = {};
         if (is_folder(p)) {

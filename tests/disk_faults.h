@@ -12,19 +12,19 @@
 
 struct disk_fault {
     const char *what;
-    void (*apply)(SaveFs &fs);  // makes an operation of the table fail
+    void (*apply)(save_fs_table &fs);  // makes an operation of the table fail
 };
 
 inline const disk_fault disk_faults[] = {
     {"disk full",
-     [](SaveFs &fs) {
+     [](save_fs_table &fs) {
          fs.write = [](int, const void *, std::size_t) -> ssize_t {
              errno = ENOSPC;
              return -1;
          };
      }},
     {"short write, then disk full",
-     [](SaveFs &fs) {
+     [](save_fs_table &fs) {
          auto real = fs.write;
          auto first = std::make_shared<bool>(true);
          fs.write = [real, first](int fd, const void *d, std::size_t n) -> ssize_t {
@@ -36,16 +36,16 @@ inline const disk_fault disk_faults[] = {
              return -1;
          };
      }},
-    {"write makes no progress", [](SaveFs &fs) { fs.write = [](int, const void *, std::size_t) -> ssize_t { return 0; }; }},
+    {"write makes no progress", [](save_fs_table &fs) { fs.write = [](int, const void *, std::size_t) -> ssize_t { return 0; }; }},
     {"I/O error on fsync",
-     [](SaveFs &fs) {
+     [](save_fs_table &fs) {
          fs.fsync = [](int) {
              errno = EIO;
              return -1;
          };
      }},
     {"I/O error on close",
-     [](SaveFs &fs) {
+     [](save_fs_table &fs) {
          auto real = fs.close;
          fs.close = [real](int fd) {
              real(fd);
@@ -54,14 +54,14 @@ inline const disk_fault disk_faults[] = {
          };
      }},
     {"rename fails",
-     [](SaveFs &fs) {
+     [](save_fs_table &fs) {
          fs.rename = [](const std::string &, const std::string &) {
              errno = EIO;
              return -1;
          };
      }},
     {"folder not writable",
-     [](SaveFs &fs) {
+     [](save_fs_table &fs) {
          auto real = fs.open;
          fs.open = [real](const std::string &p, int flags, int mode) {
              if (flags & O_CREAT) {

@@ -151,7 +151,7 @@ TEST_F(Reliability, FailedWritesKeepTheOldFilesAndThePlay) {
         new_player();
         open_quiz(20);
         const std::string game_before = file_text(game_save_file), quiz_before = file_text(quiz_save_file);
-        SaveFs failing = save_fs_posix();
+        save_fs_table failing = save_fs_posix();
         fault.apply(failing);
         save_fs_set(failing);
         tap_button("buyquizhints");
@@ -180,7 +180,7 @@ TEST_F(Reliability, FailedWritesKeepTheOldFilesAndThePlay) {
 TEST_F(Reliability, StepsThatWriteBothFilesWriteInASafeOrder) {
     std::vector<std::string> order;
     auto logging = [&order] {
-        SaveFs f;
+        save_fs_table f;
         f.rename = [&order](const std::string &from, const std::string &to) {
             order.push_back(std::filesystem::path(to).filename().string());
             return ::rename(from.c_str(), to.c_str());

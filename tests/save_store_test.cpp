@@ -596,7 +596,7 @@ TEST_F(SaveStoreTest, AFileThatCannotBeReadIsKeptAside)
     const std::string good = file_bytes(file(game_file));
     restart();
 
-    SaveFs broken;
+    save_fs_table broken;
     broken.read_file = [](const std::string &, std::string &, std::size_t) {
         errno = EIO;
         return -1;
@@ -625,9 +625,9 @@ TEST_F(SaveStoreTest, AFolderInPlaceOfTheFileIsMovedAside)
 // --- failed writes -----------------------------------------------------------------------------------------
 
 // Every file operation of the table, counted.
-SaveFs counted(SaveFs base, int *calls)
+save_fs_table counted(save_fs_table base, int *calls)
 {
-    SaveFs fs;
+    save_fs_table fs;
     fs.open = [=](const std::string &p, int f, int m) { ++*calls; return base.open(p, f, m); };
     fs.write = [=](int fd, const void *d, std::size_t n) { ++*calls; return base.write(fd, d, n); };
     fs.fsync = [=](int fd) { ++*calls; return base.fsync(fd); };
@@ -636,7 +636,7 @@ SaveFs counted(SaveFs base, int *calls)
     fs.link = [=](const std::string &a, const std::string &b) { ++*calls; return base.link(a, b); };
     fs.unlink = [=](const std::string &p) { ++*calls; return base.unlink(p); };
     fs.mkdir = [=](const std::string &p, int m) { ++*calls; return base.mkdir(p, m); };
-    fs.stat = [=](const std::string &p, SaveFsStat &s) { ++*calls; return base.stat(p, s); };
+    fs.stat = [=](const std::string &p, save_fs_stat &s) { ++*calls; return base.stat(p, s); };
     fs.read_file = [=](const std::string &p, std::string &o, std::size_t m) { ++*calls; return base.read_file(p, o, m); };
     return fs;
 }
@@ -650,7 +650,7 @@ TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurre
         const std::string before = file_bytes(file(game_file));
 
         int calls = 0;
-        SaveFs bad = save_fs_posix();
+        save_fs_table bad = save_fs_posix();
         fault.apply(bad);
         save_fs_set(counted(bad, &calls));
         save_open(game_file);
@@ -684,7 +684,7 @@ TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurre
 
 TEST_F(SaveStoreTest, AFailedFirstWriteCreatesNoFile)
 {
-    SaveFs full = save_fs_posix();
+    save_fs_table full = save_fs_posix();
     disk_faults[0].apply(full);
     save_fs_set(full);
     write_game_save(1, 1, 100);
@@ -706,7 +706,7 @@ TEST_F(SaveStoreTest, ASaveFolderThatCannotBeCreatedFailsWritesOnly)
 
 TEST_F(SaveStoreTest, InterruptedAndShortWritesAreCarriedOn)
 {
-    SaveFs flaky = save_fs_posix();
+    save_fs_table flaky = save_fs_posix();
     auto real_write = flaky.write;
     auto real_fsync = flaky.fsync;
     auto real_open = flaky.open;
@@ -754,8 +754,8 @@ TEST_F(SaveStoreTest, AWriteIsFlushedBeforeItReplacesTheFileAndTheFolderAfter)
     auto events = std::make_shared<std::vector<Event>>();
     auto paths = std::make_shared<std::map<int, std::string>>();
     auto bytes = std::make_shared<std::map<std::string, std::size_t>>();
-    SaveFs rec = save_fs_posix();
-    SaveFs real = save_fs_posix();
+    save_fs_table rec = save_fs_posix();
+    save_fs_table real = save_fs_posix();
     rec.open = [=](const std::string &p, int flags, int mode) {
         int fd = real.open(p, flags, mode);
         events->push_back({(flags & O_CLOEXEC) ? "open" : "open without O_CLOEXEC", p});

@@ -77,8 +77,8 @@ void web_fs_file_load(std::string_view name, std::string_view data) {
     mem().files[mem().folder + "/" + std::string(name)] = std::string(data);
 }
 
-SaveFs web_fs_table() {
-    SaveFs fs;
+save_fs_table web_fs_table() {
+    save_fs_table fs;
     fs.open = [](const std::string &path, int flags, int) {
         memory_fs &m = mem();
         if (flags & O_DIRECTORY) {
@@ -147,9 +147,9 @@ SaveFs web_fs_table() {
         m.folders.insert(path);
         return 0;
     };
-    fs.stat = [](const std::string &path, SaveFsStat &out) {
+    fs.stat = [](const std::string &path, save_fs_stat &out) {
         memory_fs &m = mem();
-        out = SaveFsStat{};
+        out = save_fs_stat{};
         if (folder_exists(path)) {
             out.is_dir = true;
             return 0;

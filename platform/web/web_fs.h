@@ -27,4 +27,4 @@ void web_fs_reset(const std::string &folder, const web_keeper &keeper);
 // A file of the kept folder as the keeper had it, before the game starts.
 void web_fs_file_load(std::string_view name, std::string_view data);
 // The table to give save_fs_set.
-SaveFs web_fs_table();
+save_fs_table web_fs_table();
