@@ -270,7 +270,7 @@ bool desktop_window_pixels(desktop_window *w, int &width, int &height, std::vect
     SDL_RenderGetScale(w->renderer, &sx, &sy);
     width = static_cast<int>(std::lround(static_cast<double>(viewport.w) * sx));
     height = static_cast<int>(std::lround(static_cast<double>(viewport.h) * sy));
-    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), rgba{});
+    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     return SDL_RenderReadPixels(w->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) == 0;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -384,6 +385,19 @@ bool raster_offscreen_pixel(int x, int y, rgba &out) {
     const auto *row = static_cast<const Uint8 *>(off_surface->pixels) + y * off_surface->pitch;
     Uint32 p = reinterpret_cast<const Uint32 *>(row)[x];
     SDL_GetRGBA(p, off_surface->format, &out.r, &out.g, &out.b, &out.a);
+    SDL_UnlockSurface(off_surface);
+    return true;
+}
+
+bool raster_offscreen_pixels(std::vector<rgba> &out) {
+    if (!off_surface || SDL_LockSurface(off_surface) != 0) return false;
+    // RGBA32 is the bytes r, g, b, a in memory order, as rgba holds them.
+    static_assert(sizeof(rgba) == 4);
+    const size_t w = static_cast<size_t>(off_surface->w);
+    out.resize(w * static_cast<size_t>(off_surface->h));
+    for (int y = 0; y < off_surface->h; ++y)
+        std::memcpy(&out[static_cast<size_t>(y) * w], static_cast<const Uint8 *>(off_surface->pixels) + y * off_surface->pitch,
+                    w * 4);
     SDL_UnlockSurface(off_surface);
     return true;
 }
