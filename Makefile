@@ -5,11 +5,11 @@
 PACKAGES := cmake g++ make pkg-config python3 \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	fonts-quicksand libsimpleini-dev libstb-dev libfast-float-dev python3-fonttools \
-	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten
+	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten xvfb xdotool
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test wasm-core fuzz fuzz-build fuzz-run fuzz-check bench soak screenshots contact-sheet clean
+.PHONY: run test deps build build-test wasm-core fuzz fuzz-build fuzz-run fuzz-check bench bench-window soak screenshots contact-sheet clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -81,6 +81,15 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/tolva_bench --benchmark_out=build/bench.json --benchmark_out_format=json
+
+# The optimised game in a real window on an X server of its own (Xvfb), played with xdotool: the share
+# of a core and the resident memory of a still menu, a still quiz page, a hidden window and falling
+# confetti, 20 s each. BEFORE=path/to/another/tolva measures that build too and prints it beside.
+bench-window: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target tolva
+	python3 bench/window_bench.py --binary build/bench/tolva --json build/bench-window.json \
+	  $(if $(BEFORE),--before $(BEFORE))
 
 # Ten million random events on an optimised build, memory at start and end.
 soak: deps

@@ -149,19 +149,25 @@ class Display:
 
 
 class Game:
-    def __init__(self, display, binary, saves, scale):
+    def __init__(self, display, binary, saves, size):
         self.display = display
-        self.scale = scale
         self.proc = subprocess.Popen([binary, "--save-dir", saves], env=display.env(),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        self.window = display.xdotool("search", "--sync", "--pid", str(self.proc.pid), "--name", "^Tolva$")
-        self.window = self.window.split()[0]
         self.started = time.monotonic()
+        found = display.xdotool("search", "--sync", "--pid", str(self.proc.pid), "--name", "^Tolva$")
+        self.window = found.split()[0]
+        width, height = size
+        if size != (480, 854):
+            display.xdotool("windowmove", "--sync", self.window, "0", "0")
+            display.xdotool("windowsize", "--sync", self.window, str(width), str(height))
+        # The surface letterboxed in the window, as the game places it.
+        self.scale = min(width / 480, height / 854)
+        self.origin = ((width - 480 * self.scale) / 2, (height - 854 * self.scale) / 2)
 
     def click(self, place):
-        x, y = place
-        self.display.xdotool("mousemove", "--window", self.window, str(int(x * self.scale)),
-                             str(int(y * self.scale)), "click", "1")
+        x = self.origin[0] + place[0] * self.scale
+        y = self.origin[1] + place[1] * self.scale
+        self.display.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)), "click", "1")
 
     def keys(self, keys):
         # Through XTEST to the focused window: keys sent to a window straight carry no
@@ -195,10 +201,7 @@ def run_binary(binary, seconds, size, work):
     shutil.rmtree(saves, ignore_errors=True)
     game = None
     try:
-        game = Game(display, binary, saves, 1.0)
-        if size != (480, 854):
-            display.xdotool("windowsize", game.window, str(width), str(height))
-        game.scale = min(width / 480, height / 854)
+        game = Game(display, binary, saves, size)
         # Past the splash screen (8 s), then a moment for the menu to settle.
         time.sleep(max(0.0, 9.0 - (time.monotonic() - game.started)))
 
