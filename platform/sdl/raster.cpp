@@ -395,9 +395,9 @@ bool raster_offscreen_pixels(std::vector<rgba> &out) {
     static_assert(sizeof(rgba) == 4);
     const size_t w = static_cast<size_t>(off_surface->w);
     out.resize(w * static_cast<size_t>(off_surface->h));
+    const auto *pixels = static_cast<const Uint8 *>(off_surface->pixels);
     for (int y = 0; y < off_surface->h; ++y)
-        std::memcpy(&out[static_cast<size_t>(y) * w], static_cast<const Uint8 *>(off_surface->pixels) + y * off_surface->pitch,
-                    w * 4);
+        std::memcpy(&out[static_cast<size_t>(y) * w], pixels + y * off_surface->pitch, w * 4);
     SDL_UnlockSurface(off_surface);
     return true;
 }
