@@ -6,11 +6,11 @@ PACKAGES := cmake g++ make pkg-config python3 \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	fonts-quicksand libsimpleini-dev libstb-dev libfast-float-dev python3-fonttools \
 	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten nodejs chromium \
-	desktop-file-utils appstream
+	desktop-file-utils appstream xvfb xdotool clang-format
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test wasm-core install web serve web-test-deps web-test fuzz fuzz-build fuzz-run fuzz-check bench bench-web soak screenshots web-screenshots contact-sheet clean
+.PHONY: run test deps build build-test wasm-core install web serve web-test-deps web-test fuzz fuzz-build fuzz-run fuzz-check bench bench-web bench-window soak screenshots web-screenshots contact-sheet format format-check clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -119,6 +119,15 @@ bench: deps
 # The browser build's figures, in Chromium at a phone's size; also in build/bench-web.json.
 bench-web: web web-test-deps
 	NODE_PATH=build/web-tests/node_modules node bench/web_bench.js build/web build/bench-web.json
+
+# The optimised game in a real window on an X server of its own (Xvfb), played with xdotool: the share
+# of a core and the resident memory of a still menu, a still quiz page, a hidden window and falling
+# confetti, 20 s each. BEFORE=path/to/another/tolva measures that build too and prints it beside.
+bench-window: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target tolva
+	python3 bench/window_bench.py --binary build/bench/tolva --json build/bench-window.json \
+	  $(if $(BEFORE),--before $(BEFORE))
 
 # Ten million random events on an optimised build, memory at start and end.
 soak: deps

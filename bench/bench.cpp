@@ -5,6 +5,9 @@
 //                         counters p50_us and p99_us over the frames of a run
 //   raster/<page>         the same frame drawn by SDL's software renderer
 //   allocs/<page>         heap allocations per steady-state frame
+//   show/<page>           the desktop window's tick on a still page: the frame
+//                         compared with the one on screen and not drawn again;
+//                         p50_us, allocs_per_frame (SDL's dummy video driver)
 //   save_read/...         one saved key read: our store, SimpleIni directly,
 //                         and reopening + parsing the file for every read
 //   level_check           the level-completion check (320 reads)
@@ -40,6 +43,7 @@
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
+#include "platform/sdl/desktop.h"
 #include "platform/sdl/raster.h"
 #include "platform/services.h"
 #include "services/achievements.h"
@@ -146,6 +150,40 @@ void allocs_per_frame(benchmark::State &state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.SetLabel(pages()[static_cast<size_t>(state.range(0))].name);
+}
+
+void show_still(benchmark::State &state) {
+    static desktop_window *window = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        desktop_window *w = desktop_window_open();
+        if (!w) std::exit(1);
+        return w;
+    }();
+    page_open(static_cast<int>(state.range(0)));
+    frame_run();
+    desktop_window_events(window);
+    desktop_window_show(window, frame_draw_list());  // the page on screen
+    std::vector<double> us;
+    us.reserve(20000);
+    long long allocated = 0, frames = 0, presents = 0;
+    for (auto _ : state) {
+        frame_run();
+        const long long a0 = allocations.load();
+        auto t0 = std::chrono::steady_clock::now();
+        presents += desktop_window_show(window, frame_draw_list());
+        auto t1 = std::chrono::steady_clock::now();
+        allocated += allocations.load() - a0;
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        ++frames;
+    }
+    if (presents != 0) {
+        std::fprintf(stderr, "bench: a still page was presented %lld times\n", presents);
+        std::exit(1);
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
     state.SetLabel(pages()[static_cast<size_t>(state.range(0))].name);
 }
 
@@ -300,6 +338,7 @@ void memory_growth(benchmark::State &state) {
 BENCHMARK(frame_cost)->Name("frame")->Apply(page_args)->Iterations(10000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(raster_cost)->Name("raster")->Apply(page_args)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(allocs_per_frame)->Name("allocs")->Apply(page_args)->Iterations(2000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(show_still)->Name("show")->Apply(page_args)->Iterations(2000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(save_read_store)->Name("save_read/store")->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(save_read_simpleini)->Name("save_read/simpleini_direct")->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(save_read_reparse)->Name("save_read/reopen_and_parse")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -5,8 +5,13 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -38,6 +43,8 @@ void mixer_gain(voice v, double gain) {
 void open_audio() {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "tolva: no sound: %s\n", Mix_GetError());
+        // Closed again, so that no audio driver thread keeps looking for a device.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     audio_open = true;
@@ -75,7 +82,194 @@ int key_of(SDL_Keycode sym) {
     return -1;
 }
 
+// Whether the machine has a graphics device to draw with: on Linux, a DRM
+// render node or NVIDIA's device. Without one OpenGL runs on the CPU.
+bool gpu_present() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
+
+// Whether an OpenGL renderer draws on the CPU (Mesa's llvmpipe, softpipe or
+// swrast, as under Xvfb): SDL's own software renderer then costs a fraction of
+// the time for this game's few copies, and none of the driver's memory.
+bool renderer_in_software_gl(SDL_Renderer *r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using get_string = const GLubyte *(APIENTRY *)(GLenum);
+    auto get = reinterpret_cast<get_string>(SDL_GL_GetProcAddress("glGetString"));
+    const char *name = get ? reinterpret_cast<const char *>(get(GL_RENDERER)) : nullptr;
+    if (!name) return false;
+    for (const char *soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+SDL_Window *window_create() {
+    return SDL_CreateWindow("Tolva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(surface_width),
+                            static_cast<int>(surface_height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+SDL_Renderer *software_renderer(SDL_Window *win) {
+    // Straight into the window's own surface (shared memory under X11): SDL
+    // would otherwise put an OpenGL texture behind it, with all of the driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The window and its renderer: the graphics device when there is one, else
+// SDL's software renderer; SDL_RENDER_DRIVER, when set, chooses instead.
+bool window_and_renderer_open(SDL_Window *&win, SDL_Renderer *&ren) {
+    win = window_create();
+    if (!win) return false;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC);
+    } else if (gpu_present()) {
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (ren && renderer_in_software_gl(ren)) {
+            SDL_DestroyRenderer(ren);
+            SDL_DestroyWindow(win);
+            ren = nullptr;
+            win = window_create();
+            if (!win) return false;
+        }
+    }
+    if (!ren) ren = software_renderer(win);
+    return ren != nullptr;
+}
+
 }  // namespace
+
+struct desktop_window {
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    raster_target *target = nullptr;
+    draw_list shown;      // the frame on screen
+    bool lost = true;     // the screen no longer holds `shown`: draw the next frame whatever it is
+    bool hidden = false;  // hidden or minimised: draw nothing
+    bool held = false;    // the left button went down in the window
+    bool closed = false;
+};
+
+namespace {
+
+void window_event(desktop_window &w, const SDL_Event &ev) {
+    switch (ev.type) {
+    case SDL_QUIT: w.closed = true; break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT) {
+            w.held = true;
+            pointer_queue(pointer_action::press, ev.button.x, ev.button.y);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT && w.held) {
+            w.held = false;
+            pointer_queue(pointer_action::release, ev.button.x, ev.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION: pointer_queue(pointer_action::move, ev.motion.x, ev.motion.y); break;
+    case SDL_KEYDOWN:
+        desktop_key_down(ev.key.keysym.sym, ev.key.repeat != 0);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another screen may have another pixel density
+            raster_target_rescale(w.target, pixel_scale(w.renderer));
+            w.lost = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: w.lost = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: w.hidden = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            w.hidden = false;
+            w.lost = true;
+            break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET: w.lost = true; break;
+    case SDL_RENDER_DEVICE_RESET:  // every texture is gone with the device
+        raster_target_free(w.target);
+        w.target = raster_target_for_renderer(w.renderer, pixel_scale(w.renderer));
+        w.lost = true;
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+desktop_window *desktop_window_open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tolva: SDL_Init: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    auto *w = new desktop_window;
+    if (!window_and_renderer_open(w->window, w->renderer)) {
+        std::fprintf(stderr, "tolva: cannot open the window: %s\n", SDL_GetError());
+        desktop_window_close(w);
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(w->renderer, static_cast<int>(surface_width), static_cast<int>(surface_height));
+    w->target = raster_target_for_renderer(w->renderer, pixel_scale(w->renderer));
+    return w;
+}
+
+void desktop_window_close(desktop_window *w) {
+    if (!w) return;
+    raster_target_free(w->target);
+    if (w->renderer) SDL_DestroyRenderer(w->renderer);
+    if (w->window) SDL_DestroyWindow(w->window);
+    delete w;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool desktop_window_events(desktop_window *w) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) window_event(*w, ev);
+    return !w->closed;
+}
+
+bool desktop_window_show(desktop_window *w, const draw_list &frame) {
+    if (w->hidden || (!w->lost && frame == w->shown)) return false;
+    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->renderer);
+    raster_target_draw(w->target, frame);
+    SDL_RenderPresent(w->renderer);
+    w->shown = frame;  // reuses the copy's capacity: no allocation once the lists have grown
+    w->lost = false;
+    return true;
+}
+
+void desktop_window_resize(desktop_window *w, int width, int height) { SDL_SetWindowSize(w->window, width, height); }
+
+void desktop_window_hide(desktop_window *w, bool hidden) {
+    if (hidden)
+        SDL_HideWindow(w->window);
+    else
+        SDL_ShowWindow(w->window);
+}
+
+bool desktop_window_pixels(desktop_window *w, int &width, int &height, std::vector<rgba> &out) {
+    // The letterboxed surface, in the window's own pixels.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(w->renderer, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(w->renderer, &sx, &sy);
+    width = static_cast<int>(std::lround(static_cast<double>(viewport.w) * sx));
+    height = static_cast<int>(std::lround(static_cast<double>(viewport.h) * sy));
+    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    return SDL_RenderReadPixels(w->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) == 0;
+}
 
 void desktop_key_down(int keycode, bool repeat) {
     int k = key_of(static_cast<SDL_Keycode>(keycode));
@@ -93,85 +287,50 @@ std::string desktop_save_dir() {
 
 int desktop_run(const desktop_options &options) {
     (void)options;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "tolva: SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
     if (!raster_fonts_open()) return 1;
-    SDL_Window *win = SDL_CreateWindow("Tolva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 854,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!win) {
-        std::fprintf(stderr, "tolva: SDL_CreateWindow: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_Renderer *ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    if (!ren) {
-        std::fprintf(stderr, "tolva: SDL_CreateRenderer: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_RenderSetLogicalSize(ren, static_cast<int>(surface_width), static_cast<int>(surface_height));
-    raster_target *target = raster_target_for_renderer(ren, pixel_scale(ren));
+    desktop_window *w = desktop_window_open();
+    if (!w) return 1;
     open_audio();
 
-    // The game ticks at a fixed 60 frames a second whatever the display does.
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const double tick = 1.0 / frames_per_second;
-    double acc = tick;  // the first frame runs at once
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool running = true;
-    bool held = false;
-    while (running) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT) {
-                    held = true;
-                    pointer_queue(pointer_action::press, ev.button.x, ev.button.y);
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && held) {
-                    held = false;
-                    pointer_queue(pointer_action::release, ev.button.x, ev.button.y);
-                }
-                break;
-            case SDL_MOUSEMOTION: pointer_queue(pointer_action::move, ev.motion.x, ev.motion.y); break;
-            case SDL_KEYDOWN: desktop_key_down(ev.key.keysym.sym, ev.key.repeat != 0); break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) raster_target_rescale(target, pixel_scale(ren));
-                break;
-            default: break;
+    // The game ticks at a fixed 60 frames a second whatever the display does;
+    // between ticks the process sleeps until the next one is due or an event
+    // comes. A frame that draws what the screen shows is not drawn again.
+    // While the window is hidden nothing is drawn and the frames run in
+    // batches of a fifth of a second: the game counts frames, not time.
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double tick = freq / frames_per_second;
+    const int hidden_batch = frames_per_second / 5;
+    const int most_at_once = frames_per_second / 4;  // after a longer stall, do not race to catch up
+    double due = static_cast<double>(SDL_GetPerformanceCounter());  // the first frame runs at once
+    while (!w->closed) {
+        double now = static_cast<double>(SDL_GetPerformanceCounter());
+        double wake = w->hidden ? due + (hidden_batch - 1) * tick : due;
+        if (now < wake) {
+            SDL_Event ev;
+            int ms = static_cast<int>(std::ceil((wake - now) * 1000.0 / freq));
+            if (SDL_WaitEventTimeout(&ev, std::max(ms, 1))) {
+                window_event(*w, ev);
+                desktop_window_events(w);  // and the rest that came with it
             }
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        acc += static_cast<double>(now - last) / static_cast<double>(freq);
-        last = now;
-        acc = std::min(acc, 0.25);  // after a stall, do not race to catch up
-        bool ran = false;
-        while (acc >= tick) {
-            frame_run();
-            acc -= tick;
-            ran = true;
-        }
-        if (ran) {
-            SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-            SDL_RenderClear(ren);
-            raster_target_draw(target, frame_draw_list());
-            SDL_RenderPresent(ren);
         } else {
-            SDL_Delay(1);
+            desktop_window_events(w);
         }
+        now = static_cast<double>(SDL_GetPerformanceCounter());
+        if (now < (w->hidden ? wake : due)) continue;  // an event came first
+        for (int n = 0; due <= now && n < most_at_once; ++n) {
+            frame_run();
+            due += tick;
+        }
+        if (due <= now) due = now + tick;
+        desktop_window_show(w, frame_draw_list());
     }
     close_audio();
-    raster_target_free(target);
-    SDL_DestroyRenderer(ren);
-    SDL_DestroyWindow(win);
+    desktop_window_close(w);
     raster_fonts_close();
-    TTF_Quit();
     SDL_Quit();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -24,17 +25,19 @@ struct text_key_hash {
 
 }  // namespace
 
+// A texture the target keeps for the frames to come, and the last draw that used it.
+struct cached_texture {
+    SDL_Texture *tex = nullptr;
+    int w = 0, h = 0;
+    int64_t used = 0;
+};
+
 struct raster_target {
     SDL_Renderer *renderer = nullptr;
     double scale = 1;                          // device pixels per design unit
-    std::vector<std::vector<SDL_Texture *>> images;  // [image][frame], loaded on first use
+    std::vector<std::vector<cached_texture>> images;  // [image][frame], loaded on first use
     TTF_Font *font = nullptr;                  // one font; its size is set per text
-    struct cached_text {
-        SDL_Texture *tex = nullptr;
-        int w = 0, h = 0;
-        int64_t used = 0;
-    };
-    std::unordered_map<std::string, cached_text, text_key_hash> texts;
+    std::unordered_map<std::string, cached_texture, text_key_hash> texts;
     // Images drawn at another scale (the quiz select's thumbnails), rasterised
     // once at the size they are drawn: sharper than scaling the full-size
     // texture, and the software renderer then copies instead of resampling.
@@ -43,9 +46,11 @@ struct raster_target {
         uint32_t tint;
         auto operator<=>(const scaled_key &) const = default;
     };
-    std::map<scaled_key, SDL_Texture *> scaled;
+    std::map<scaled_key, cached_texture> scaled;
     std::string key;  // scratch
     int64_t draws = 0;
+    size_t bytes = 0;  // the pixels of every cached texture
+    std::vector<std::pair<int64_t, size_t>> idle;  // scratch of the cache's trim
 };
 
 namespace {
@@ -79,8 +84,21 @@ void surface_tint(SDL_Surface *s, rgba tint) {
     SDL_UnlockSurface(s);
 }
 
-SDL_Texture *svg_texture(raster_target *t, const image_info &info, int frame, int pw, int ph,
-                         rgba tint = rgba_white) {
+// Takes a new texture into the cache's count, as used by this draw.
+cached_texture cached(raster_target *t, SDL_Texture *tex, int w, int h) {
+    if (tex) t->bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    return cached_texture{tex, w, h, t->draws};
+}
+
+void uncache(raster_target *t, cached_texture &c) {
+    if (!c.tex) return;
+    SDL_DestroyTexture(c.tex);
+    t->bytes -= static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4;
+    c = cached_texture{};
+}
+
+cached_texture svg_texture(raster_target *t, const image_info &info, int frame, int pw, int ph,
+                           rgba tint = rgba_white) {
     std::string file = assets_image_file(info.name, frame);
     SDL_RWops *rw = SDL_RWFromFile(file.c_str(), "rb");
     SDL_Surface *s = nullptr;
@@ -92,12 +110,14 @@ SDL_Texture *svg_texture(raster_target *t, const image_info &info, int frame, in
     if (s && s->format->BytesPerPixel == 4) surface_tint(s, tint);
     if (s) {
         tex = SDL_CreateTextureFromSurface(t->renderer, s);
+        pw = s->w;
+        ph = s->h;
         SDL_FreeSurface(s);
     } else {
         tex = placeholder(t->renderer, pw, ph);
     }
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return tex;
+    return cached(t, tex, pw, ph);
 }
 
 SDL_Texture *scaled_texture(raster_target *t, int image, int frame, double xscale, double yscale, rgba tint) {
@@ -108,14 +128,9 @@ SDL_Texture *scaled_texture(raster_target *t, int image, int frame, double xscal
     const raster_target::scaled_key key{image, frame, pw, ph,
                                         static_cast<uint32_t>(tint.r << 16 | tint.g << 8 | tint.b)};
     auto it = t->scaled.find(key);
-    if (it != t->scaled.end()) return it->second;
-    if (t->scaled.size() >= 512) {  // a bound, should a page ever draw many sizes
-        for (auto &kv : t->scaled) SDL_DestroyTexture(kv.second);
-        t->scaled.clear();
-    }
-    SDL_Texture *tex = svg_texture(t, info, frame, pw, ph, tint);
-    t->scaled.emplace(key, tex);
-    return tex;
+    if (it == t->scaled.end()) it = t->scaled.emplace(key, svg_texture(t, info, frame, pw, ph, tint)).first;
+    it->second.used = t->draws;
+    return it->second.tex;
 }
 
 SDL_Texture *image_texture(raster_target *t, int image, int frame) {
@@ -123,18 +138,20 @@ SDL_Texture *image_texture(raster_target *t, int image, int frame) {
     if (t->images.size() <= static_cast<size_t>(image)) t->images.resize(static_cast<size_t>(image) + 1);
     auto &frames = t->images[static_cast<size_t>(image)];
     const image_info &info = image_get(image);
-    if (frames.size() < static_cast<size_t>(info.frames)) frames.resize(static_cast<size_t>(info.frames), nullptr);
+    if (frames.size() < static_cast<size_t>(info.frames)) frames.resize(static_cast<size_t>(info.frames));
     if (frame < 0 || frame >= info.frames) return nullptr;
-    SDL_Texture *&tex = frames[static_cast<size_t>(frame)];
-    if (tex) return tex;
-    int pw = std::max(1, static_cast<int>(std::lround(info.width * t->scale)));
-    int ph = std::max(1, static_cast<int>(std::lround(info.height * t->scale)));
-    tex = svg_texture(t, info, frame, pw, ph);
-    return tex;
+    cached_texture &c = frames[static_cast<size_t>(frame)];
+    if (!c.tex) {
+        int pw = std::max(1, static_cast<int>(std::lround(info.width * t->scale)));
+        int ph = std::max(1, static_cast<int>(std::lround(info.height * t->scale)));
+        c = svg_texture(t, info, frame, pw, ph);
+    }
+    c.used = t->draws;
+    return c.tex;
 }
 
 // size100: the text's size in device pixels, in hundredths.
-raster_target::cached_text *text_texture(raster_target *t, std::string_view line, int size100, rgba colour) {
+cached_texture *text_texture(raster_target *t, std::string_view line, int size100, rgba colour) {
     t->key.assign(line);
     t->key += '\x1f';
     t->key += std::to_string(size100);
@@ -147,19 +164,8 @@ raster_target::cached_text *text_texture(raster_target *t, std::string_view line
         it->second.used = t->draws;
         return &it->second;
     }
-    // Evict what has not been drawn for a while before adding more.
-    if (t->texts.size() > 512) {
-        for (auto i = t->texts.begin(); i != t->texts.end();) {
-            if (i->second.used < t->draws - 60) {
-                SDL_DestroyTexture(i->second.tex);
-                i = t->texts.erase(i);
-            } else {
-                ++i;
-            }
-        }
-    }
-    raster_target::cached_text c;
-    c.used = t->draws;
+    SDL_Texture *tex = nullptr;
+    int w = 0, h = 0;
     if (!line.empty() && t->font) {
         // The typeface at its exact size, fractions included: the point size at a scaled resolution.
         // (one point at 72 dots per inch is one pixel).
@@ -168,13 +174,70 @@ raster_target::cached_text *text_texture(raster_target *t, std::string_view line
         std::string s(line);
         SDL_Surface *surf = TTF_RenderUTF8_Blended(t->font, s.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
         if (surf) {
-            c.tex = SDL_CreateTextureFromSurface(t->renderer, surf);
-            c.w = surf->w;
-            c.h = surf->h;
+            tex = SDL_CreateTextureFromSurface(t->renderer, surf);
+            w = surf->w;
+            h = surf->h;
             SDL_FreeSurface(surf);
         }
     }
-    return &t->texts.emplace(t->key, c).first->second;
+    return &t->texts.emplace(t->key, cached(t, tex, w, h)).first->second;
+}
+
+// What stays cached between draws: every texture the last draw used, and of
+// the others the most recently used up to this many bytes of pixels (at 1 : 1
+// the other pages' art and the last few quiz pictures). What went unused
+// longest is rasterised again should it come back.
+constexpr size_t cache_keep_bytes = size_t{16} << 20;
+
+size_t bytes_of(const cached_texture &c) { return static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4; }
+
+template <typename Fn> void cache_each(raster_target *t, Fn fn) {
+    for (auto &frames : t->images)
+        for (auto &c : frames) fn(c);
+    for (auto &kv : t->texts) fn(kv.second);
+    for (auto &kv : t->scaled) fn(kv.second);
+}
+
+// Frees the textures that went longest unused until the rest fits the budget.
+void cache_trim(raster_target *t) {
+    auto &idle = t->idle;  // (last use, bytes) of every texture this draw did not use
+    idle.clear();
+    size_t idle_bytes = 0;
+    cache_each(t, [&](const cached_texture &c) {
+        if (!c.tex || c.used == t->draws) return;
+        idle.emplace_back(c.used, bytes_of(c));
+        idle_bytes += bytes_of(c);
+    });
+    if (idle_bytes <= cache_keep_bytes) return;
+    std::sort(idle.begin(), idle.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    int64_t cut = 0;  // textures last used before this draw go
+    size_t kept = 0;
+    for (const auto &[used, bytes] : idle) {
+        if (kept + bytes > cache_keep_bytes) {
+            cut = used + 1;
+            break;
+        }
+        kept += bytes;
+    }
+    for (auto &frames : t->images)
+        for (auto &c : frames)
+            if (c.used < cut) uncache(t, c);
+    for (auto i = t->texts.begin(); i != t->texts.end();) {
+        if (i->second.used >= cut) {
+            ++i;
+            continue;
+        }
+        uncache(t, i->second);
+        i = t->texts.erase(i);
+    }
+    for (auto i = t->scaled.begin(); i != t->scaled.end();) {
+        if (i->second.used >= cut) {
+            ++i;
+            continue;
+        }
+        uncache(t, i->second);
+        i = t->scaled.erase(i);
+    }
 }
 
 // Paints the lines the core laid out. A line's texture is copied at its own
@@ -236,15 +299,9 @@ raster_target *raster_target_for_renderer(void *sdl_renderer, double pixel_scale
 }
 
 static void drop_textures(raster_target *t) {
-    for (auto &frames : t->images)
-        for (SDL_Texture *tex : frames)
-            if (tex) SDL_DestroyTexture(tex);
+    cache_each(t, [&](cached_texture &c) { uncache(t, c); });
     t->images.clear();
-    for (auto &kv : t->texts)
-        if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
     t->texts.clear();
-    for (auto &kv : t->scaled)
-        if (kv.second) SDL_DestroyTexture(kv.second);
     t->scaled.clear();
 }
 
@@ -294,6 +351,7 @@ void raster_target_draw(raster_target *t, const draw_list &list) {
             break;
         }
     }
+    cache_trim(t);
 }
 
 void raster_target_free(raster_target *t) {
@@ -337,6 +395,19 @@ bool raster_offscreen_pixel(int x, int y, rgba &out) {
     const auto *row = static_cast<const Uint8 *>(off_surface->pixels) + y * off_surface->pitch;
     Uint32 p = reinterpret_cast<const Uint32 *>(row)[x];
     SDL_GetRGBA(p, off_surface->format, &out.r, &out.g, &out.b, &out.a);
+    SDL_UnlockSurface(off_surface);
+    return true;
+}
+
+bool raster_offscreen_pixels(std::vector<rgba> &out) {
+    if (!off_surface || SDL_LockSurface(off_surface) != 0) return false;
+    // RGBA32 is the bytes r, g, b, a in memory order, as rgba holds them.
+    static_assert(sizeof(rgba) == 4);
+    const size_t w = static_cast<size_t>(off_surface->w);
+    out.resize(w * static_cast<size_t>(off_surface->h));
+    const auto *pixels = static_cast<const Uint8 *>(off_surface->pixels);
+    for (int y = 0; y < off_surface->h; ++y)
+        std::memcpy(&out[static_cast<size_t>(y) * w], pixels + y * off_surface->pitch, w * 4);
     SDL_UnlockSurface(off_surface);
     return true;
 }

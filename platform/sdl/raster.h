@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/draw.h"
 
@@ -20,6 +21,8 @@ bool raster_offscreen_open();
 bool raster_offscreen_draw(const draw_list &list);
 // A pixel of what the offscreen surface last drew; false outside it or before any drawing.
 bool raster_offscreen_pixel(int x, int y, rgba &out);
+// Every pixel of it, row by row; false before any drawing.
+bool raster_offscreen_pixels(std::vector<rgba> &out);
 // Draws the list onto the offscreen surface and writes it as a PNG.
 std::string raster_offscreen_png(const draw_list &list, const std::string &path);
 void raster_offscreen_close();
