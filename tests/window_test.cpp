@@ -196,7 +196,7 @@ TEST_F(WindowTest, KeyPopUpIsPresentedWhenItComesAndGoesNotWhileHeld) {
     EXPECT_NE(g().playerguess.find_first_not_of('_'), std::string::npos) << "the key typed";
     tick();
     EXPECT_EQ(ticks(60), 0) << "the still page with a letter typed";
-    EXPECT_LE(unseen, 2);
+    EXPECT_EQ(unseen, 0) << "presents of an unchanged picture";
 }
 
 TEST_F(WindowTest, ConfettiPresentsEachNewFrameItsLastOneAndItsEnd) {
@@ -227,7 +227,7 @@ TEST_F(WindowTest, ConfettiPresentsEachNewFrameItsLastOneAndItsEnd) {
     EXPECT_TRUE(saw_last);
     EXPECT_LT(presents, falling / 2) << "ticks between two confetti frames draw nothing";
     EXPECT_EQ(ticks(60), 0) << "the solved page, still";
-    EXPECT_LE(unseen, 2 * taps) << "at most the reordering a frame after each key's press and release";
+    EXPECT_EQ(unseen, 0) << "presents of an unchanged picture over " << taps << " taps";
 }
 
 TEST_F(WindowTest, HiddenWindowPresentsNothingAndALostPictureIsDrawnAgain) {

@@ -46,22 +46,28 @@ void button_released(entity &self) {
     }
 }
 
+// The depth a button draws at this frame, set before anything draws so that a
+// frame's drawing order is decided by the frame's own state: a held key's
+// pop-up over whatever lies above the key, window buttons over the page's.
+void button_step(entity &self) {
+    if (game().gamepage != page::quizpage) return;
+    if (pointer_held() && pointer_over(self) && self.image == img("keyboard")) {
+        self.depth = depth_held_key;
+    } else if (self.buttontype == "buyhint" || self.buttontype == "buyiap" || self.buttontype == "hintwindow") {
+        self.depth = depth_window_button;
+    } else {
+        self.depth = depth_page_button;
+    }
+}
+
 void button_draw(entity &self) {
     if (self.image < 0) return;
     draw_image(self.image, static_cast<int>(self.frame), self.x, self.y);
     const page p = game().gamepage;
     if (void (*over)(entity &) = page_get(p).button_draw) over(self);
-    if (p == page::quizpage) {
-        if (pointer_held() && pointer_over(self) && self.image == img("keyboard")) {
-            // The key pop-up, over whatever lies above the key.
-            self.depth = depth_held_key;
-            draw_image(self.image, static_cast<int>(self.frame), self.x, self.y - 60);
-        } else if (self.buttontype == "buyhint" || self.buttontype == "buyiap" || self.buttontype == "hintwindow") {
-            self.depth = depth_window_button;
-        } else {
-            self.depth = depth_page_button;
-        }
-    }
+    // The key pop-up.
+    if (p == page::quizpage && self.depth == depth_held_key)
+        draw_image(self.image, static_cast<int>(self.frame), self.x, self.y - 60);
 }
 
 void window_draw(entity &self) {
@@ -197,6 +203,7 @@ void confetti_start(double x, double y) {
 void ui_kinds_register() {
     kind_hooks b;
     b.name = "button";
+    b.step = button_step;
     b.draw = button_draw;
     b.pressed = button_pressed;
     b.left = button_left;
