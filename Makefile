@@ -38,7 +38,7 @@ build-test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-test: build-test fuzz-build wasm-core web web-test-deps
+test: format-check build-test fuzz-build wasm-core web web-test-deps
 	ctest --preset asan -j $(JOBS)
 	ctest --preset web
 	$(MAKE) --no-print-directory fuzz-check
@@ -151,6 +151,16 @@ web-screenshots: web web-test-deps
 contact-sheet: build
 	SDL_VIDEODRIVER=dummy ./build/contact_sheet assets build/contact-sheet.png --scale 0.5
 	@echo "Contact sheet in build/contact-sheet.png"
+
+# One format for the whole C++ tree (.clang-format, Debian's clang-format 14).
+CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || \
+	find platform shell ui quiz services tools tests bench fuzz -name '*.cpp' -o -name '*.h')
+format: deps
+	clang-format -i $(CXX_SOURCES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(CXX_SOURCES) || \
+	  { echo "The C++ sources are not in the house format: run make format"; exit 1; }
 
 clean:
 	rm -rf build
