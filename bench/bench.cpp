@@ -37,19 +37,19 @@
 #include <string>
 #include <vector>
 
-#include "resident.h"
-#include "tests/monkey.h"
-#include "tests/process_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/raster.h"
 #include "platform/services.h"
+#include "resident.h"
 #include "services/achievements.h"
 #include "shell/game.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "tests/monkey.h"
+#include "tests/process_folder.h"
 
 // --- a counting allocator: every operator new of the process is counted ---
 namespace {
@@ -296,11 +296,12 @@ void startup(benchmark::State &state) {
 }
 
 void peak_memory(benchmark::State &state) {
-    std::string s = "frames 481\ntap-button credits\nframes 1\ntap 240 600\nframes 1\ntap-button iapshop\nframes 1\n"
-                    "tap-button iap6\nframes 1\ntap-button closeconfirmationwindow\ntap-button selectlevels\nframes 1\n"
-                    "tap-button selectlevelsnext\nframes 1\ntap-button selectlevelsprevious\ntap-button level0\nframes 1\n"
-                    "tap-button quiz0\nframes 1\ntap-button buyquizhints\nframes 1\ntap-button iapshop\nframes 1\n"
-                    "tap-button closeiapwindow\n";
+    std::string s =
+        "frames 481\ntap-button credits\nframes 1\ntap 240 600\nframes 1\ntap-button iapshop\nframes 1\n"
+        "tap-button iap6\nframes 1\ntap-button closeconfirmationwindow\ntap-button selectlevels\nframes 1\n"
+        "tap-button selectlevelsnext\nframes 1\ntap-button selectlevelsprevious\ntap-button level0\nframes 1\n"
+        "tap-button quiz0\nframes 1\ntap-button buyquizhints\nframes 1\ntap-button iapshop\nframes 1\n"
+        "tap-button closeiapwindow\n";
     for (int q = 0; q < 30; ++q) s += "open-quiz " + std::to_string(q * 5) + "\nframes 2\nscreenshot shot.png\n";
     long rss = 0;
     for (auto _ : state) {
@@ -335,17 +336,51 @@ void memory_growth(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(frame_cost)->Name("frame")->Apply(page_args)->Iterations(10000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(raster_cost)->Name("raster")->Apply(page_args)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(allocs_per_frame)->Name("allocs")->Apply(page_args)->Iterations(2000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(show_still)->Name("show")->Apply(page_args)->Iterations(2000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_cost)
+    ->Name("frame")
+    ->Apply(page_args)
+    ->Iterations(10000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(raster_cost)
+    ->Name("raster")
+    ->Apply(page_args)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(allocs_per_frame)
+    ->Name("allocs")
+    ->Apply(page_args)
+    ->Iterations(2000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(show_still)
+    ->Name("show")
+    ->Apply(page_args)
+    ->Iterations(2000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(save_read_store)->Name("save_read/store")->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(save_read_simpleini)->Name("save_read/simpleini_direct")->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(save_read_reparse)->Name("save_read/reopen_and_parse")->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(save_read_reparse)
+    ->Name("save_read/reopen_and_parse")
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(level_check)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(durable_write)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(startup)->Iterations(10)->Repetitions(3)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(peak_memory)->Iterations(1)->Repetitions(3)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(startup)->Iterations(10)->Repetitions(3)->UseManualTime()->ReportAggregatesOnly(true)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(peak_memory)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(memory_growth)->Arg(100000)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

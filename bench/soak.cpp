@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "resident.h"
-#include "tests/monkey.h"
-#include "tests/process_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/script.h"
+#include "resident.h"
 #include "shell/game.h"
+#include "tests/monkey.h"
+#include "tests/process_folder.h"
 
 int main(int argc, char **argv) {
     long long total = argc > 1 ? std::atoll(argv[1]) : 10'000'000;

@@ -13,9 +13,9 @@
 // The fuzzer's own save folder, in memory where the system offers it: every input writes and flushes a
 // save file.
 inline const std::filesystem::path &fuzz_dir() {
-    static const std::filesystem::path &dir =
-        process_folder("tolva-fuzz", std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                                : std::filesystem::temp_directory_path());
+    static const std::filesystem::path &dir = process_folder(
+        "tolva-fuzz", std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                : std::filesystem::temp_directory_path());
     return dir;
 }
 

@@ -2,8 +2,8 @@
 // stable. Writing the same value to what it wrote must give the same bytes,
 // and every value it wrote reads back the same.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "fuzz_common.h"
 #include "shell/save_store.h"

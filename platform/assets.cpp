@@ -57,10 +57,9 @@ bool assets_images_load() {
         }
         image_info info;
         info.name = name;
-        if (!(ls >> info.frames >> info.width >> info.height >> info.origin_x >> info.origin_y) ||
-            info.frames < 1 || info.width <= 0 || info.height <= 0) {
-            std::fprintf(stderr, "%s:%d: expected: name frames width height origin_x origin_y\n",
-                         file.c_str(), lineno);
+        if (!(ls >> info.frames >> info.width >> info.height >> info.origin_x >> info.origin_y) || info.frames < 1 ||
+            info.width <= 0 || info.height <= 0) {
+            std::fprintf(stderr, "%s:%d: expected: name frames width height origin_x origin_y\n", file.c_str(), lineno);
             return false;
         }
         image_register(info);
@@ -87,8 +86,6 @@ std::string assets_image_file(const std::string &image, int frame) {
     return paths().source_dir + "/images/" + image + "/" + std::to_string(frame) + ".svg";
 }
 
-std::string assets_sound_file(const std::string &name) {
-    return paths().generated_dir + "/sounds/" + name + ".wav";
-}
+std::string assets_sound_file(const std::string &name) { return paths().generated_dir + "/sounds/" + name + ".wav"; }
 
 std::string assets_font_file() { return paths().generated_dir + "/fonts/Quicksand-Bold.ttf"; }

@@ -66,8 +66,7 @@ std::string draw_list_dump(const draw_list &list) {
             break;
         case draw_kind::text:
             out += "text";
-            for (double v : {c.x, c.y, c.xscale, c.yscale, c.size, c.line_separation, c.wrap_width})
-                put_number(out, v);
+            for (double v : {c.x, c.y, c.xscale, c.yscale, c.size, c.line_separation, c.wrap_width}) put_number(out, v);
             out += ' ';
             out += name_of(c.h);
             out += ' ';

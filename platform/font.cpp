@@ -94,8 +94,10 @@ uint32_t utf8_next(std::string_view &text) {
     uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
     bool ok = len != 0 && len <= text.size();
     for (size_t i = 1; ok && i < len; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) ok = false;
-        else cp = (cp << 6) | (byte(i) & 0x3Fu);
+        if ((byte(i) & 0xC0) != 0x80)
+            ok = false;
+        else
+            cp = (cp << 6) | (byte(i) & 0x3Fu);
     }
     // Overlong forms, surrogates and values past U+10FFFF are malformed too.
     static constexpr uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};

@@ -6,21 +6,47 @@
 
 class json_writer {
 public:
-    void begin_object() { value_prefix(); out_ += '{'; first_ = true; }
-    void end_object() { out_ += '}'; first_ = false; }
-    void begin_array() { value_prefix(); out_ += '['; first_ = true; }
-    void end_array() { out_ += ']'; first_ = false; }
+    void begin_object() {
+        value_prefix();
+        out_ += '{';
+        first_ = true;
+    }
+    void end_object() {
+        out_ += '}';
+        first_ = false;
+    }
+    void begin_array() {
+        value_prefix();
+        out_ += '[';
+        first_ = true;
+    }
+    void end_array() {
+        out_ += ']';
+        first_ = false;
+    }
     void key(std::string_view k) {
         if (!first_) out_ += ',';
         string_literal(k);
         out_ += ':';
         after_key_ = true;
     }
-    void string(std::string_view v) { value_prefix(); string_literal(v); }
+    void string(std::string_view v) {
+        value_prefix();
+        string_literal(v);
+    }
     void number(double v);
-    void integer(long long v) { value_prefix(); out_ += std::to_string(v); }
-    void boolean(bool v) { value_prefix(); out_ += v ? "true" : "false"; }
-    void null() { value_prefix(); out_ += "null"; }
+    void integer(long long v) {
+        value_prefix();
+        out_ += std::to_string(v);
+    }
+    void boolean(bool v) {
+        value_prefix();
+        out_ += v ? "true" : "false";
+    }
+    void null() {
+        value_prefix();
+        out_ += "null";
+    }
     const std::string &str() const { return out_; }
 
 private:

@@ -79,9 +79,9 @@ entity *find_entity(int64_t id) {
 void compact() {
     auto &s = rt();
     if (!s.needs_compaction) return;
-    s.store.erase(std::remove_if(s.store.begin(), s.store.end(),
-                                 [](const std::unique_ptr<entity> &e) { return !e->alive; }),
-                  s.store.end());
+    s.store.erase(
+        std::remove_if(s.store.begin(), s.store.end(), [](const std::unique_ptr<entity> &e) { return !e->alive; }),
+        s.store.end());
     s.needs_compaction = false;
 }
 
@@ -329,9 +329,7 @@ bool pointer_held() { return rt().held; }
 double pointer_x() { return rt().px; }
 double pointer_y() { return rt().py; }
 
-bool point_on_surface(double x, double y) {
-    return x >= 0 && x < surface_width && y >= 0 && y < surface_height;
-}
+bool point_on_surface(double x, double y) { return x >= 0 && x < surface_width && y >= 0 && y < surface_height; }
 
 bool pointer_over(const entity &e) {
     auto &s = rt();
@@ -457,8 +455,7 @@ void draw_rect(double left, double top, double right, double bottom, rgba colour
     rt().list.cmds.push_back(c);
 }
 
-void draw_image(int image, int frame, double x, double y, double xscale, double yscale, rgba tint,
-                double alpha) {
+void draw_image(int image, int frame, double x, double y, double xscale, double yscale, rgba tint, double alpha) {
     if (image < 0) return;
     draw_cmd c;
     c.kind = draw_kind::image;
@@ -499,8 +496,10 @@ void draw_text(double x, double y, std::string_view text, const text_style &styl
     const double sep = (style.line_separation > 0 ? style.line_separation : line_h) * style.yscale;
     const double block_h = static_cast<double>(s.line_scratch.size() - 1) * sep + line_h * style.yscale;
     double top = y;
-    if (style.v == valign::middle) top = y - block_h / 2;
-    else if (style.v == valign::bottom) top = y - block_h;
+    if (style.v == valign::middle)
+        top = y - block_h / 2;
+    else if (style.v == valign::bottom)
+        top = y - block_h;
     c.line_first = static_cast<uint32_t>(l.lines.size());
     c.line_count = static_cast<uint32_t>(s.line_scratch.size());
     for (size_t i = 0; i < s.line_scratch.size(); ++i) {
@@ -508,8 +507,10 @@ void draw_text(double x, double y, std::string_view text, const text_style &styl
         draw_line dl;
         dl.width = font_text_width(line) * style.xscale;
         dl.x = x;
-        if (style.h == halign::center) dl.x = x - dl.width / 2;
-        else if (style.h == halign::right) dl.x = x - dl.width;
+        if (style.h == halign::center)
+            dl.x = x - dl.width / 2;
+        else if (style.h == halign::right)
+            dl.x = x - dl.width;
         dl.y = top + static_cast<double>(i) * sep;
         dl.baseline = dl.y + font_ascent() * style.yscale;
         dl.text_offset = c.text_offset + static_cast<uint32_t>(line.data() - text.data());
@@ -562,9 +563,7 @@ void log_event(std::string_view event, std::vector<log_field> fields) {
 
 const std::vector<log_entry> &log_entries() { return rt().log; }
 
-log_field log_text(std::string key, std::string value) {
-    return log_field{std::move(key), std::move(value), 0, false};
-}
+log_field log_text(std::string key, std::string value) { return log_field{std::move(key), std::move(value), 0, false}; }
 
 log_field log_number(std::string key, double value) {
     (void)number_text;

@@ -44,11 +44,11 @@ struct entity {
     double image_speed = 0;  // frames advanced per step by the entity's own code
     double alpha = 1;
     int alarm[alarm_count] = {-1, -1, -1, -1};
-    bool hovered = false;    // the pointer was over it at the last pointer event
+    bool hovered = false;  // the pointer was over it at the last pointer event
     // Button fields.
     std::string buttontype;
     std::string buttonfunction;
-    int sound = -1;          // click sound chosen at the last release, -1 none
+    int sound = -1;                // click sound chosen at the last release, -1 none
     bool live_at_release = false;  // the page guard held as the coming release found it
     // Splash screen fields.
     double alphachange = 0;
@@ -62,14 +62,14 @@ struct kind_hooks {
     entity_hook create = nullptr;
     entity_hook step = nullptr;
     entity_hook draw = nullptr;
-    entity_hook draw_background = nullptr;       // before any entity draws
+    entity_hook draw_background = nullptr;  // before any entity draws
     entity_hook alarm[alarm_count] = {nullptr, nullptr, nullptr, nullptr};
-    entity_hook pressed = nullptr;               // pressed on the entity
-    entity_hook left = nullptr;                  // pointer left the entity
-    entity_hook releasing = nullptr;             // a release is coming: every entity under the pointer
-                                                 // hears this before any of them is released over
-    entity_hook released = nullptr;              // released over the entity
-    entity_hook pressed_anywhere = nullptr;      // any press, wherever it falls
+    entity_hook pressed = nullptr;                           // pressed on the entity
+    entity_hook left = nullptr;                              // pointer left the entity
+    entity_hook releasing = nullptr;                         // a release is coming: every entity under the pointer
+                                                             // hears this before any of them is released over
+    entity_hook released = nullptr;                          // released over the entity
+    entity_hook pressed_anywhere = nullptr;                  // any press, wherever it falls
     void (*notification)(entity &self, int type) = nullptr;  // asynchronous service event
     void (*key)(entity &self, int key) = nullptr;            // a physical key went down
 };
@@ -118,12 +118,17 @@ const image_info &image_get(int image);
 int image_frame_count(int image);
 int image_count();
 // The hit area of an entity: its image's area at its position, [left, top, right, bottom].
-struct box { double left = 0, top = 0, right = 0, bottom = 0; };
+struct box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
 box entity_bbox(const entity &e);
 
 // --- pointer ---
 enum class pointer_action { press, move, release };
-struct pointer_event { pointer_action action; double x, y; };
+struct pointer_event {
+    pointer_action action;
+    double x, y;
+};
 // Queued by the binding; delivered in the next frame, after the alarms.
 void pointer_queue(pointer_action action, double x, double y);
 bool pointer_held();
@@ -158,8 +163,8 @@ void overlay_set(void (*draw)(), bool (*covers)(double x, double y) = nullptr);
 
 // --- drawing, from draw hooks ---
 void draw_rect(double left, double top, double right, double bottom, rgba colour);
-void draw_image(int image, int frame, double x, double y, double xscale = 1, double yscale = 1,
-                rgba tint = rgba_white, double alpha = 1);
+void draw_image(int image, int frame, double x, double y, double xscale = 1, double yscale = 1, rgba tint = rgba_white,
+                double alpha = 1);
 struct text_style {
     rgba colour = rgba_white;
     halign h = halign::left;
@@ -193,7 +198,7 @@ double random_range(double low, double high);
 // --- the log: every sound played and every platform service call, in order ---
 struct log_field {
     std::string key;
-    std::string text;   // used when is_number is false
+    std::string text;  // used when is_number is false
     double number = 0;
     bool is_number = false;
 };

@@ -68,8 +68,7 @@ std::string write_file(const std::string &path, const std::string &text) {
 
 std::string pointer_command(pointer_action action, const std::vector<std::string> &w) {
     double x = 0, y = 0;
-    if (w.size() != 3 || !parse_number(w[1], x) || !parse_number(w[2], y))
-        return "expected: " + w[0] + " X Y";
+    if (w.size() != 3 || !parse_number(w[1], x) || !parse_number(w[2], y)) return "expected: " + w[0] + " X Y";
     pointer_queue(action, x, y);
     return "";
 }
@@ -132,11 +131,14 @@ std::string script_line_run(std::string_view raw) {
     if (cmd == "key") {
         if (w.size() != 2) return "expected: key LETTER|backspace|escape";
         const std::string &k = w[1];
-        if (k == "backspace") key_queue(key_backspace);
-        else if (k == "escape") key_queue(key_escape);
+        if (k == "backspace")
+            key_queue(key_backspace);
+        else if (k == "escape")
+            key_queue(key_escape);
         else if (k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'z') || (k[0] >= 'A' && k[0] <= 'Z')))
             key_queue(k[0] | 0x20);
-        else return "unknown key '" + k + "'";
+        else
+            return "unknown key '" + k + "'";
         frame_run();
         return "";
     }
@@ -179,10 +181,14 @@ std::string script_line_run(std::string_view raw) {
     if (cmd == "service") {
         bool flag = false;
         if (w.size() == 3 && w[1] == "os") {
-            if (w[2] == "android") services().os = os_kind::android;
-            else if (w[2] == "ios") services().os = os_kind::ios;
-            else if (w[2] == "other") services().os = os_kind::other;
-            else return "expected: service os android|ios|other";
+            if (w[2] == "android")
+                services().os = os_kind::android;
+            else if (w[2] == "ios")
+                services().os = os_kind::ios;
+            else if (w[2] == "other")
+                services().os = os_kind::other;
+            else
+                return "expected: service os android|ios|other";
             return "";
         }
         if (w.size() == 3 && parse_flag(w[2], flag)) {
@@ -250,22 +256,36 @@ std::string script_state_json() {
     j.begin_array();
     for (entity *e : entities_live()) {
         j.begin_object();
-        j.key("id"); j.integer(e->id);
-        j.key("kind"); j.string(kind_get(e->kind).name);
-        j.key("x"); j.number(e->x);
-        j.key("y"); j.number(e->y);
-        j.key("depth"); j.number(e->depth);
+        j.key("id");
+        j.integer(e->id);
+        j.key("kind");
+        j.string(kind_get(e->kind).name);
+        j.key("x");
+        j.number(e->x);
+        j.key("y");
+        j.number(e->y);
+        j.key("depth");
+        j.number(e->depth);
         j.key("image");
-        if (e->image >= 0) j.string(image_get(e->image).name); else j.null();
-        j.key("frame"); j.number(e->frame);
+        if (e->image >= 0)
+            j.string(image_get(e->image).name);
+        else
+            j.null();
+        j.key("frame");
+        j.number(e->frame);
         box b = entity_bbox(*e);
         j.key("bbox");
         j.begin_array();
-        j.number(b.left); j.number(b.top); j.number(b.right); j.number(b.bottom);
+        j.number(b.left);
+        j.number(b.top);
+        j.number(b.right);
+        j.number(b.bottom);
         j.end_array();
         if (std::string(kind_get(e->kind).name) == "button") {
-            j.key("buttontype"); j.string(e->buttontype);
-            j.key("buttonfunction"); j.string(e->buttonfunction);
+            j.key("buttontype");
+            j.string(e->buttontype);
+            j.key("buttonfunction");
+            j.string(e->buttonfunction);
         }
         j.end_object();
     }
@@ -274,11 +294,16 @@ std::string script_state_json() {
     j.begin_array();
     for (const log_entry &l : log_entries()) {
         j.begin_object();
-        j.key("frame"); j.integer(l.frame);
-        j.key("event"); j.string(l.event);
+        j.key("frame");
+        j.integer(l.frame);
+        j.key("event");
+        j.string(l.event);
         for (const log_field &f : l.fields) {
             j.key(f.key);
-            if (f.is_number) j.number(f.number); else j.string(f.text);
+            if (f.is_number)
+                j.number(f.number);
+            else
+                j.string(f.text);
         }
         j.end_object();
     }

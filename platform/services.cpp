@@ -60,9 +60,12 @@ void service_hooks_set(const service_hooks &h) { hooks() = h; }
 
 const char *os_name(os_kind os) {
     switch (os) {
-    case os_kind::android: return "android";
-    case os_kind::ios: return "ios";
-    default: return "other";
+    case os_kind::android:
+        return "android";
+    case os_kind::ios:
+        return "ios";
+    default:
+        return "other";
     }
 }
 
@@ -100,8 +103,8 @@ void ad_first_autocache() { log_event("ad_autocache", {log_text("network", "firs
 
 bool ad_first_ready(int placement) {
     bool ready = state().first_ready;
-    log_event("ad_ready", {log_text("network", "first"), log_number("placement", placement),
-                           log_number("ready", ready ? 1 : 0)});
+    log_event("ad_ready",
+              {log_text("network", "first"), log_number("placement", placement), log_number("ready", ready ? 1 : 0)});
     return ready;
 }
 

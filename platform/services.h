@@ -14,11 +14,11 @@ enum class os_kind { android, ios, other };
 struct service_state {
     os_kind os = os_kind::other;
     bool network = true;
-    bool login_succeeds = true;   // whether the next login request succeeds
+    bool login_succeeds = true;  // whether the next login request succeeds
     bool logged_in = false;
     bool available = true;
-    bool first_ready = false;     // first ad network has a rewarded video ready
-    bool second_ready = false;    // second ad network has a video available
+    bool first_ready = false;   // first ad network has a rewarded video ready
+    bool second_ready = false;  // second ad network has a video available
 };
 service_state &services();
 void services_reset();

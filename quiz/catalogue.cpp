@@ -59,10 +59,9 @@ std::string quiz_name_mask(std::string_view title) {
 const std::vector<hidden_place> &hidden_places() {
     static const std::vector<hidden_place> table = [] {
         // host, hidden quiz; the frames follow the hosts' order
-        const int rows[20][2] = {{1, 150},   {13, 160},  {26, 151},  {29, 161},  {33, 152},
-                                 {44, 162},  {49, 153},  {59, 163},  {63, 154},  {66, 164},
-                                 {76, 155},  {82, 165},  {95, 167},  {99, 156},  {109, 168},
-                                 {115, 157}, {122, 158}, {133, 166}, {145, 159}, {146, 169}};
+        const int rows[20][2] = {{1, 150},   {13, 160},  {26, 151},  {29, 161},  {33, 152},  {44, 162}, {49, 153},
+                                 {59, 163},  {63, 154},  {66, 164},  {76, 155},  {82, 165},  {95, 167}, {99, 156},
+                                 {109, 168}, {115, 157}, {122, 158}, {133, 166}, {145, 159}, {146, 169}};
         std::vector<hidden_place> t;
         for (int k = 0; k < 20; ++k)
             t.push_back({rows[k][0], rows[k][1], quiz_level(rows[k][1]), quiz_position(rows[k][1]), k});

@@ -11,7 +11,7 @@
 
 inline constexpr int quiz_count = 170;
 inline constexpr int quizzes_per_level = 15;
-inline constexpr int regular_quiz_count = 150;  // levels 0..9; 150..169 are hidden
+inline constexpr int regular_quiz_count = 150;                              // levels 0..9; 150..169 are hidden
 inline constexpr int level_count = regular_quiz_count / quizzes_per_level;  // the regular levels
 
 struct quiz_entry {
@@ -42,7 +42,7 @@ struct hidden_place {
     int hidden_quiz;  // the quiz it opens, 150..169
     int level;        // the level and position the hidden quiz is filed under
     int position;
-    int frame;        // frame of image hidden_character
+    int frame;  // frame of image hidden_character
 };
 
 // The placement row of a host quiz; none for any other quiz number.

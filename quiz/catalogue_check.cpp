@@ -11,15 +11,16 @@ namespace {
 
 // Words a description may share with a title without giving it away.
 const std::set<std::string> common_words = {
-    "a",  "an", "the", "of", "and", "in", "on", "to",  "for", "at", "with", "by", "from", "or", "is", "it",
-    "its", "vs", "ii", "iii", "iv", "v",  "2",  "3",   "4",   "5",  "&",    "my", "your", "you", "up", "out",
-    "all", "no", "new", "one", "two", "game", "world", "edition", "remastered", "deluxe", "hd"};
+    "a",  "an",   "the", "of",  "and",  "in",    "on",      "to",         "for",    "at",  "with",
+    "by", "from", "or",  "is",  "it",   "its",   "vs",      "ii",         "iii",    "iv",  "v",
+    "2",  "3",    "4",   "5",   "&",    "my",    "your",    "you",        "up",     "out", "all",
+    "no", "new",  "one", "two", "game", "world", "edition", "remastered", "deluxe", "hd"};
 
 // Words that say what kind of company a developer is, not which one.
 const std::set<std::string> company_kind_words = {
-    "software", "soft", "studio", "studios", "games", "game", "entertainment", "productions", "corporation",
-    "company", "design", "interactive", "laboratory", "team", "works", "graphics", "projects", "creations",
-    "systems", "inc", "ltd"};
+    "software",    "soft",        "studio",   "studios",   "games",       "game",       "entertainment",
+    "productions", "corporation", "company",  "design",    "interactive", "laboratory", "team",
+    "works",       "graphics",    "projects", "creations", "systems",     "inc",        "ltd"};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -28,8 +29,8 @@ std::string lower(std::string_view s) {
 }
 
 bool title_char_ok(char c) {
-    return letter_check(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == ' ' || c == '\'' ||
-           c == '-' || c == ':' || c == '&' || c == ',';
+    return letter_check(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == ' ' || c == '\'' || c == '-' ||
+           c == ':' || c == '&' || c == ',';
 }
 
 // The words of a text, lower-case, split at anything but letters, digits and apostrophes.
@@ -38,7 +39,8 @@ std::vector<std::string> words_of(std::string_view s) {
     std::string cur;
     for (char c : s) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '\'') cur += static_cast<char>(std::tolower(u));
+        if (std::isalnum(u) || c == '\'')
+            cur += static_cast<char>(std::tolower(u));
         else {
             if (!cur.empty()) out.push_back(cur);
             cur.clear();
@@ -85,7 +87,8 @@ std::vector<catalogue_problem> catalogue_check(std::string_view text, int expect
     for (size_t i = 0; i < rows.size(); ++i) {
         const catalogue_row &r = rows[i];
         const int ln = r.line;
-        if (r.number != static_cast<int>(i)) bad(ln, "number", "entry numbered '" + r.fields[0] + "', expected " + std::to_string(i));
+        if (r.number != static_cast<int>(i))
+            bad(ln, "number", "entry numbered '" + r.fields[0] + "', expected " + std::to_string(i));
         if (r.fields.size() != 5) {
             bad(ln, "field-count", std::to_string(r.fields.size()) + " fields, 5 needed");
             continue;
@@ -98,8 +101,8 @@ std::vector<catalogue_problem> catalogue_check(std::string_view text, int expect
         if (tlen < 1 || tlen > 42) bad(ln, "title-length", "title of " + std::to_string(tlen) + " characters");
         if (!std::all_of(title.begin(), title.end(), title_char_ok))
             bad(ln, "title-charset", "title '" + title + "' holds a character the keyboard cannot type");
-        int letters = static_cast<int>(std::count_if(title.begin(), title.end(),
-                                                     [](char c) { return letter_check(static_cast<unsigned char>(c)); }));
+        int letters = static_cast<int>(std::count_if(
+            title.begin(), title.end(), [](char c) { return letter_check(static_cast<unsigned char>(c)); }));
         if (letters == 0) bad(ln, "title-letters", "title has no letter");
         if (letters < static_cast<int>(std::lround(0.2 * tlen)))
             bad(ln, "title-letters", "too few letters for the letters hint");
@@ -117,12 +120,14 @@ std::vector<catalogue_problem> catalogue_check(std::string_view text, int expect
         if (!titles.insert(key).second) bad(ln, "title-duplicate", "title '" + title + "' appears twice");
         // description and company
         int dlen = utf8_length(desc), clen = utf8_length(company);
-        if (dlen < 29 || dlen > 181) bad(ln, "description-length", "description of " + std::to_string(dlen) + " characters");
+        if (dlen < 29 || dlen > 181)
+            bad(ln, "description-length", "description of " + std::to_string(dlen) + " characters");
         if (clen < 3 || clen > 30) bad(ln, "company-length", "company of " + std::to_string(clen) + " characters");
         if (art.empty()) bad(ln, "art", "no note for the artist");
         // the description must not give the answer away
         std::string ldesc = lower(desc);
-        if (!key.empty() && ldesc.find(key) != std::string::npos) bad(ln, "description-answer", "description holds the title");
+        if (!key.empty() && ldesc.find(key) != std::string::npos)
+            bad(ln, "description-answer", "description holds the title");
         std::vector<std::string> dwords = words_of(desc);
         for (const std::string &w : words_of(title)) {
             if (common_words.count(w)) continue;

@@ -6,9 +6,9 @@
 #include "quiz/hint_buttons.h"
 #include "quiz/layout.h"
 #include "services/achievements.h"
-#include "shell/state.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
 
 namespace {

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr double window_x = 240, shop_window_y = 280, hint_window_y = 280;
-constexpr double shop_row_y = 88;         // the hint shop's top row: coin shop, coins, close
-constexpr double hint_close_y = 120;      // the hint windows' close button
+constexpr double shop_row_y = 88;     // the hint shop's top row: coin shop, coins, close
+constexpr double hint_close_y = 120;  // the hint windows' close button
 constexpr double item_top = 170, item_step = 85;
 
 const int prices[4] = {5, 5, 15, 50};

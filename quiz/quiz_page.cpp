@@ -68,10 +68,14 @@ void quiz_set() {
     if (!g.lettershintbought.empty() && !letters_hint_fits(g.lettershintbought, g.quizname))
         g.lettershintbought.clear();
     // 4, 5. the hint buttons the player owns
-    if (g.descriptionhintbought == 1) hint_button_place(hint_kind::description);
-    else hint_button_remove(hint_kind::description);
-    if (g.companyhintbought == 1) hint_button_place(hint_kind::company);
-    else hint_button_remove(hint_kind::company);
+    if (g.descriptionhintbought == 1)
+        hint_button_place(hint_kind::description);
+    else
+        hint_button_remove(hint_kind::description);
+    if (g.companyhintbought == 1)
+        hint_button_place(hint_kind::company);
+    else
+        hint_button_remove(hint_kind::company);
     // 6. the starting guess
     g.playerguess = g.lettershintbought.empty() ? quiz_name_mask(g.quizname) : g.lettershintbought;
     // 7. the hidden character of a host
@@ -111,7 +115,9 @@ void quiz_page_buttons_function(const std::string &f) {
         int k = -1;
         if (!digits.empty() && digits.size() <= 2 && std::all_of(digits.begin(), digits.end(), ::isdigit))
             k = std::stoi(digits);
-        if (k >= 0 && k <= 25) quiz_name_set(std::string(1, key_letter(k)));
-        else if (k == 26) guess_erase();
+        if (k >= 0 && k <= 25)
+            quiz_name_set(std::string(1, key_letter(k)));
+        else if (k == 26)
+            guess_erase();
     }
 }

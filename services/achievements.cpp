@@ -10,9 +10,17 @@
 
 namespace {
 
-const char *const ios_level_ids[11] = {"Scrub",   "Noob",     "Farmville_Requester", "Social_Media_Gamer",
-                                       "Runescaper", "Console_Gamer", "Try_Hard", "No_Life",
-                                       "Hacker",  "Godlike",  "True_Gamer"};
+const char *const ios_level_ids[11] = {"Scrub",
+                                       "Noob",
+                                       "Farmville_Requester",
+                                       "Social_Media_Gamer",
+                                       "Runescaper",
+                                       "Console_Gamer",
+                                       "Try_Hard",
+                                       "No_Life",
+                                       "Hacker",
+                                       "Godlike",
+                                       "True_Gamer"};
 
 // Posts row `row` of the table (0..9 the levels, 10 all quizzes, 11..30 the
 // hidden quizzes 150..169) with progress 100, on the two phones only.

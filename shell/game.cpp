@@ -45,9 +45,7 @@ void game_create(entity &self) {
     ads_setup();
 }
 
-void game_draw_background(entity &) {
-    draw_rect(0, 0, surface_width, surface_height, background_colour);
-}
+void game_draw_background(entity &) { draw_rect(0, 0, surface_width, surface_height, background_colour); }
 
 void game_draw(entity &) {
     if (void (*draw)() = page_get(game().gamepage).draw) draw();
@@ -76,8 +74,10 @@ void state_fields(json_writer &j) {
     };
     auto entity_handle = [&](const char *k, handle v) {
         j.key(k);
-        if (entity_exists(v)) j.integer(v.id);
-        else j.null();
+        if (entity_exists(v))
+            j.integer(v.id);
+        else
+            j.null();
     };
     text("gamepage", page_name(state.gamepage));
     number("levelselected", state.levelselected);

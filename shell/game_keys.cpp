@@ -52,8 +52,10 @@ void game_key_pressed(int key) {
     } else if (key == key_escape) {
         // The page's visible way back: its return or close button, or on the
         // credits, which have no button, a press anywhere.
-        if (page.way_back) release_on(page.way_back);
-        else if (page.pressed_anywhere) page.pressed_anywhere();
+        if (page.way_back)
+            release_on(page.way_back);
+        else if (page.pressed_anywhere)
+            page.pressed_anywhere();
     }
 }
 

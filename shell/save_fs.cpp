@@ -10,22 +10,19 @@
 
 namespace {
 
-save_fs_table &current_fs()
-{
+save_fs_table &current_fs() {
     static save_fs_table fs = save_fs_posix();
     return fs;
 }
 
-save_fs_result failed(int error, std::string step)
-{
+save_fs_result failed(int error, std::string step) {
     save_fs_result r;
     r.error = error != 0 ? error : EIO;
     r.step = std::move(step);
     return r;
 }
 
-int open_retrying(const save_fs_table &fs, const std::string &path, int flags, int mode)
-{
+int open_retrying(const save_fs_table &fs, const std::string &path, int flags, int mode) {
     int fd;
     do {
         fd = fs.open(path, flags, mode);
@@ -35,8 +32,7 @@ int open_retrying(const save_fs_table &fs, const std::string &path, int flags, i
 
 }  // namespace
 
-save_fs_table save_fs_posix()
-{
+save_fs_table save_fs_posix() {
     save_fs_table fs;
     fs.open = [](const std::string &path, int flags, int mode) {
         return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
@@ -50,8 +46,7 @@ save_fs_table save_fs_posix()
     fs.mkdir = [](const std::string &path, int mode) { return ::mkdir(path.c_str(), static_cast<mode_t>(mode)); };
     fs.stat = [](const std::string &path, save_fs_stat &out) {
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0)
-            return -1;
+        if (::stat(path.c_str(), &st) != 0) return -1;
         out.is_dir = S_ISDIR(st.st_mode);
         out.is_file = S_ISREG(st.st_mode);
         out.size = static_cast<int64_t>(st.st_size);
@@ -63,22 +58,19 @@ save_fs_table save_fs_posix()
         do {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return -1;
+        if (fd < 0) return -1;
         char buf[64 * 1024];
         for (;;) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0) {
-                if (errno == EINTR)
-                    continue;
+                if (errno == EINTR) continue;
                 int e = errno;
                 ::close(fd);
                 out.clear();
                 errno = e;
                 return -1;
             }
-            if (n == 0)
-                break;
+            if (n == 0) break;
             if (out.size() + static_cast<std::size_t>(n) > max_size) {
                 ::close(fd);
                 out.clear();
@@ -95,8 +87,7 @@ save_fs_table save_fs_posix()
 
 const save_fs_table &save_fs() { return current_fs(); }
 
-void save_fs_set(save_fs_table fs)
-{
+void save_fs_set(save_fs_table fs) {
     save_fs_table posix = save_fs_posix();
     if (!fs.open) fs.open = posix.open;
     if (!fs.write) fs.write = posix.write;
@@ -113,57 +104,44 @@ void save_fs_set(save_fs_table fs)
 
 void save_fs_reset() { current_fs() = save_fs_posix(); }
 
-std::string save_fs_result::message() const
-{
-    if (error == 0)
-        return {};
+std::string save_fs_result::message() const {
+    if (error == 0) return {};
     return step + ": " + std::strerror(error);
 }
 
-std::string save_fs_parent(const std::string &path)
-{
+std::string save_fs_parent(const std::string &path) {
     std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-save_fs_result save_fs_sync_dir(const save_fs_table &fs, const std::string &dir)
-{
+save_fs_result save_fs_sync_dir(const save_fs_table &fs, const std::string &dir) {
     int fd = open_retrying(fs, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return failed(errno, "open " + dir);
+    if (fd < 0) return failed(errno, "open " + dir);
     int rc;
     do {
         rc = fs.fsync(fd);
     } while (rc != 0 && errno == EINTR);
     int e = errno;
     fs.close(fd);
-    if (rc != 0 && e != EINVAL)
-        return failed(e, "fsync " + dir);
+    if (rc != 0 && e != EINVAL) return failed(e, "fsync " + dir);
     return {};
 }
 
-save_fs_result save_fs_mkdirs(const save_fs_table &fs, const std::string &dir)
-{
-    if (dir.empty())
-        return failed(EINVAL, "mkdir (no folder given)");
+save_fs_result save_fs_mkdirs(const save_fs_table &fs, const std::string &dir) {
+    if (dir.empty()) return failed(EINVAL, "mkdir (no folder given)");
     save_fs_stat st;
-    if (fs.stat(dir, st) == 0)
-        return st.is_dir ? save_fs_result{} : failed(ENOTDIR, "mkdir " + dir);
+    if (fs.stat(dir, st) == 0) return st.is_dir ? save_fs_result{} : failed(ENOTDIR, "mkdir " + dir);
 
     // Walk down from the top, creating what is missing.
     std::size_t pos = 0;
     while (pos != std::string::npos) {
         pos = dir.find('/', pos + 1);
         std::string part = dir.substr(0, pos);
-        if (part.empty() || part == "/" || part.back() == '/')
-            continue;
+        if (part.empty() || part == "/" || part.back() == '/') continue;
         if (fs.stat(part, st) == 0) {
-            if (!st.is_dir)
-                return failed(ENOTDIR, "mkdir " + part);
+            if (!st.is_dir) return failed(ENOTDIR, "mkdir " + part);
             continue;
         }
         if (fs.mkdir(part, 0700) == 0) {
@@ -171,19 +149,16 @@ save_fs_result save_fs_mkdirs(const save_fs_table &fs, const std::string &dir)
             continue;
         }
         int e = errno;
-        if (e == EEXIST && fs.stat(part, st) == 0 && st.is_dir)
-            continue;
+        if (e == EEXIST && fs.stat(part, st) == 0 && st.is_dir) continue;
         return failed(e, "mkdir " + part);
     }
     return {};
 }
 
-save_fs_result save_fs_replace(const save_fs_table &fs, const std::string &path, std::string_view data)
-{
+save_fs_result save_fs_replace(const save_fs_table &fs, const std::string &path, std::string_view data) {
     const std::string tmp = path + ".tmp";
     int fd = open_retrying(fs, tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return failed(errno, "create " + tmp);
+    if (fd < 0) return failed(errno, "create " + tmp);
 
     auto abandon = [&](int error, const std::string &step) {
         fs.close(fd);
@@ -195,8 +170,7 @@ save_fs_result save_fs_replace(const save_fs_table &fs, const std::string &path,
     while (done < data.size()) {
         ssize_t n = fs.write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return abandon(errno, "write " + tmp);
         }
         if (n == 0)  // no progress at all: the device takes no more
@@ -208,8 +182,7 @@ save_fs_result save_fs_replace(const save_fs_table &fs, const std::string &path,
     do {
         rc = fs.fsync(fd);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0)
-        return abandon(errno, "fsync " + tmp);
+    if (rc != 0) return abandon(errno, "fsync " + tmp);
 
     // The descriptor is gone after close whatever it returns; EINTR here loses nothing that fsync did not keep.
     if (fs.close(fd) != 0 && errno != EINTR) {
@@ -226,33 +199,25 @@ save_fs_result save_fs_replace(const save_fs_table &fs, const std::string &path,
     return save_fs_sync_dir(fs, save_fs_parent(path));
 }
 
-save_fs_result save_fs_keep_aside(const save_fs_table &fs, const std::string &path, std::string *kept)
-{
+save_fs_result save_fs_keep_aside(const save_fs_table &fs, const std::string &path, std::string *kept) {
     for (int n = 1; n <= 9999; ++n) {
         std::string name = path + ".damaged-" + std::to_string(n);
         if (fs.link(path, name) == 0) {
-            if (kept)
-                *kept = name;
+            if (kept) *kept = name;
             return {};
         }
         int e = errno;
-        if (e == EEXIST)
-            continue;
+        if (e == EEXIST) continue;
         if (e == ENOENT) {
             save_fs_stat st;
-            if (fs.stat(path, st) != 0)
-                return failed(ENOENT, "keep " + path);
+            if (fs.stat(path, st) != 0) return failed(ENOENT, "keep " + path);
         }
         // No hard links on this file system (or the file is a folder): move it instead, to a name nothing holds.
         save_fs_stat st;
-        if (fs.stat(name, st) == 0)
-            continue;
-        if (errno != ENOENT)
-            return failed(errno, "stat " + name);
-        if (fs.rename(path, name) != 0)
-            return failed(errno, "rename " + path);
-        if (kept)
-            *kept = name;
+        if (fs.stat(name, st) == 0) continue;
+        if (errno != ENOENT) return failed(errno, "stat " + name);
+        if (fs.rename(path, name) != 0) return failed(errno, "rename " + path);
+        if (kept) *kept = name;
         return {};
     }
     return failed(EEXIST, "keep " + path);

@@ -46,14 +46,12 @@ struct store_state {
     std::string section_buf, key_buf, value_buf;
 };
 
-store_state &store()
-{
+store_state &store() {
     static store_state s;
     return s;
 }
 
-std::unique_ptr<ini_document> new_ini()
-{
+std::unique_ptr<ini_document> new_ini() {
     auto ini = std::make_unique<ini_document>(true, false, false);  // UTF-8, one value per key, no multi-line values
     ini->SetQuotes(false);
     ini->SetSpaces(true);
@@ -62,17 +60,13 @@ std::unique_ptr<ini_document> new_ini()
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && is_blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back()))
-        s.remove_suffix(1);
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-bool is_utf8(std::string_view s)
-{
+bool is_utf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {
@@ -95,40 +89,32 @@ bool is_utf8(std::string_view s)
         } else {
             return false;
         }
-        if (n - i < len)
-            return false;
+        if (n - i < len) return false;
         for (std::size_t k = 1; k < len; ++k) {
             const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0u) != 0x80u)
-                return false;
+            if ((d & 0xC0u) != 0x80u) return false;
             cp = (cp << 6) | (d & 0x3Fu);
         }
-        if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
-            return false;
-        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-            return false;
+        if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
+        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return false;
         i += len;
     }
     return true;
 }
 
 // A control character other than tab, CR and LF (NUL among them).
-bool has_junk_control(std::string_view s)
-{
+bool has_junk_control(std::string_view s) {
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
-            return true;
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return true;
     }
     return false;
 }
 
-bool has_control(std::string_view s)
-{
+bool has_control(std::string_view s) {
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t') || c == 0x7F)
-            return true;
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
     }
     return false;
 }
@@ -137,32 +123,25 @@ enum class file_health { good, lossy, unreadable };
 
 // Looks at every line the way SimpleIni will, to tell what it would misread (unreadable) or silently drop
 // (lossy) before it gets the text.
-file_health check_lines(std::string_view text)
-{
+file_health check_lines(std::string_view text) {
     bool any_section = false, any_entry = false, lossy = false;
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t j = i;
-        while (j < text.size() && text[j] != '\n' && text[j] != '\r')
-            ++j;
+        while (j < text.size() && text[j] != '\n' && text[j] != '\r') ++j;
         std::string_view line = trim(text.substr(i, j - i));
         i = j;
-        if (i < text.size() && text[i] == '\r')
-            ++i;
-        if (i < text.size() && text[i] == '\n')
-            ++i;
+        if (i < text.size() && text[i] == '\r') ++i;
+        if (i < text.size() && text[i] == '\n') ++i;
 
-        if (line.empty() || line.front() == ';' || line.front() == '#')
-            continue;
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
             std::size_t end = line.find(']');
             // SimpleIni files the keys after an unclosed header under a garbled section name: the structure
             // of the file is lost from here on.
-            if (end == std::string_view::npos)
-                return file_health::unreadable;
+            if (end == std::string_view::npos) return file_health::unreadable;
             any_section = true;
-            if (end + 1 != line.size())
-                lossy = true;  // text after the ']' is dropped
+            if (end + 1 != line.size()) lossy = true;  // text after the ']' is dropped
             continue;
         }
         any_entry = true;
@@ -170,55 +149,42 @@ file_health check_lines(std::string_view text)
         if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty())
             lossy = true;  // neither a key nor anything else SimpleIni keeps
     }
-    if (any_entry && !any_section)
-        return file_health::unreadable;
+    if (any_entry && !any_section) return file_health::unreadable;
     return lossy ? file_health::lossy : file_health::good;
 }
 
-bool valid_text(std::string_view s)
-{
+bool valid_text(std::string_view s) {
     return !s.empty() && trim(s).size() == s.size() && !has_control(s) && is_utf8(s);
 }
 
-bool valid_section(std::string_view s)
-{
-    return valid_text(s) && s.find_first_of("[]") == std::string_view::npos;
+bool valid_section(std::string_view s) { return valid_text(s) && s.find_first_of("[]") == std::string_view::npos; }
+
+bool valid_key(std::string_view k) {
+    return valid_text(k) && k.find_first_of("=:") == std::string_view::npos && k.front() != '[' && k.front() != ';' &&
+           k.front() != '#' && !k.starts_with("\xEF\xBB\xBF");
 }
 
-bool valid_key(std::string_view k)
-{
-    return valid_text(k) && k.find_first_of("=:") == std::string_view::npos && k.front() != '[' &&
-           k.front() != ';' && k.front() != '#' && !k.starts_with("\xEF\xBB\xBF");
-}
-
-bool valid_value(std::string_view v)
-{
-    return v.empty() || valid_text(v);
-}
+bool valid_value(std::string_view v) { return v.empty() || valid_text(v); }
 
 struct loaded_file {
     std::unique_ptr<ini_document> ini;
     file_health health = file_health::good;
 };
 
-loaded_file parse_text(std::string_view raw)
-{
+loaded_file parse_text(std::string_view raw) {
     loaded_file out;
     out.ini = new_ini();
     std::string_view text = raw;
     // SimpleIni takes one more mark off what it is given: take them all here, so that the lines checked
     // below are the lines it reads.
-    while (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-        text.remove_prefix(3);
+    while (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     if (raw.size() > max_file_bytes || has_junk_control(text) || !is_utf8(text)) {
         out.health = file_health::unreadable;
         return out;
     }
     out.health = check_lines(text);
-    if (out.health == file_health::unreadable)
-        return out;
-    if (text.empty())
-        return out;
+    if (out.health == file_health::unreadable) return out;
+    if (text.empty()) return out;
     if (out.ini->LoadData(text.data(), text.size()) < 0) {
         out.ini = new_ini();
         out.health = file_health::unreadable;
@@ -238,70 +204,53 @@ loaded_file parse_text(std::string_view raw)
         ini_document::TNamesDepend keys;
         out.ini->GetAllKeys(section.pItem, keys);
         for (const auto &key : keys)
-            if (!valid_key(key.pItem))
-                bad.emplace_back(section.pItem, key.pItem);
+            if (!valid_key(key.pItem)) bad.emplace_back(section.pItem, key.pItem);
     }
-    for (const auto &[section, key] : bad)
-        out.ini->Delete(section.c_str(), key ? key->c_str() : nullptr, false);
-    if (!bad.empty() && out.health == file_health::good)
-        out.health = file_health::lossy;
+    for (const auto &[section, key] : bad) out.ini->Delete(section.c_str(), key ? key->c_str() : nullptr, false);
+    if (!bad.empty() && out.health == file_health::good) out.health = file_health::lossy;
     return out;
 }
 
-bool valid_file_name(std::string_view name)
-{
-    return !name.empty() && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+bool valid_file_name(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-std::string path_of(std::string_view name)
-{
+std::string path_of(std::string_view name) {
     const store_state &s = store();
     std::string p = s.dir;
-    if (p.empty() || p.back() != '/')
-        p += '/';
+    if (p.empty() || p.back() != '/') p += '/';
     p += name;
     return p;
 }
 
-std::string number_text(double v)
-{
-    if (v == 0)
-        return "0";  // -0 too
-    if (std::trunc(v) == v && std::fabs(v) < 1e15)
-        return std::to_string(static_cast<long long>(v));
+std::string number_text(double v) {
+    if (v == 0) return "0";  // -0 too
+    if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     return number_shortest(v);  // the shortest text that reads back the same number
 }
 
-std::optional<double> parse_number(std::string_view t)
-{
+std::optional<double> parse_number(std::string_view t) {
     t = trim(t);
     if (!t.empty() && t.front() == '+') {
         t.remove_prefix(1);
-        if (t.empty() || !((t.front() >= '0' && t.front() <= '9') || t.front() == '.'))
-            return std::nullopt;
+        if (t.empty() || !((t.front() >= '0' && t.front() <= '9') || t.front() == '.')) return std::nullopt;
     }
-    if (t.empty())
-        return std::nullopt;
+    if (t.empty()) return std::nullopt;
     double d = 0;
-    if (!number_read(t, d))
-        return std::nullopt;
+    if (!number_read(t, d)) return std::nullopt;
     return d;
 }
 
-const char *as_cstr(std::string &buf, std::string_view v)
-{
+const char *as_cstr(std::string &buf, std::string_view v) {
     buf.assign(v);
     return buf.c_str();
 }
 
-save_file &load(std::string_view name)
-{
+save_file &load(std::string_view name) {
     store_state &s = store();
     auto it = s.files.find(name);
-    if (it != s.files.end())
-        return it->second;
+    if (it != s.files.end()) return it->second;
     save_file &f = s.files[std::string(name)];
 
     const std::string path = path_of(name);
@@ -320,16 +269,14 @@ save_file &load(std::string_view name)
     }
     const int e = errno;
     f.ini = new_ini();
-    if (e == ENOENT || e == ENOTDIR)
-        return f;  // no file
+    if (e == ENOENT || e == ENOTDIR) return f;  // no file
     f.on_disk = true;
     f.keep_aside = true;
     s.last_error = path + ": " + std::strerror(e) + ", read as empty";
     return f;
 }
 
-bool write_out(const std::string &name, save_file &f)
-{
+bool write_out(const std::string &name, save_file &f) {
     store_state &s = store();
     std::string text;
     if (f.ini->Save(text) < 0) {
@@ -373,8 +320,7 @@ bool write_out(const std::string &name, save_file &f)
     return true;
 }
 
-const char *lookup(std::string_view section, std::string_view key)
-{
+const char *lookup(std::string_view section, std::string_view key) {
     store_state &s = store();
     if (!s.open) {
         s.last_error = "read with no save file open";
@@ -385,15 +331,13 @@ const char *lookup(std::string_view section, std::string_view key)
     return s.open_file->ini->GetValue(as_cstr(s.section_buf, section), as_cstr(s.key_buf, key), nullptr);
 }
 
-void refuse(std::string why)
-{
+void refuse(std::string why) {
     store_state &s = store();
     s.open_refused = true;
     s.last_error = std::move(why);
 }
 
-void put(std::string_view section, std::string_view key, std::string_view text)
-{
+void put(std::string_view section, std::string_view key, std::string_view text) {
     store_state &s = store();
     if (!s.open) {
         s.last_error = "write with no save file open";
@@ -412,8 +356,7 @@ void put(std::string_view section, std::string_view key, std::string_view text)
     const char *sec = as_cstr(s.section_buf, section);
     const char *k = as_cstr(s.key_buf, key);
     const char *old = f.ini->GetValue(sec, k, nullptr);
-    if (old && text == old)
-        return;
+    if (old && text == old) return;
     if (f.ini->SetValue(sec, k, as_cstr(s.value_buf, text)) < 0) {
         refuse("refused write: out of memory");
         return;
@@ -424,27 +367,23 @@ void put(std::string_view section, std::string_view key, std::string_view text)
 
 }  // namespace
 
-void save_dir_set(const std::string &dir)
-{
+void save_dir_set(const std::string &dir) {
     store_state &s = store();
     std::string d = dir;
-    while (d.size() > 1 && d.back() == '/')
-        d.pop_back();
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
     if (d != s.dir) {
         save_store_reset();
         s.dir = d;
     }
     if (!d.empty()) {
         save_fs_result r = save_fs_mkdirs(save_fs(), d);
-        if (!r)
-            s.last_error = r.message();
+        if (!r) s.last_error = r.message();
     }
 }
 
 const std::string &save_dir() { return store().dir; }
 
-void save_store_reset()
-{
+void save_store_reset() {
     store_state &s = store();
     s.files.clear();
     s.open = false;
@@ -454,23 +393,18 @@ void save_store_reset()
     s.last_error.clear();
 }
 
-bool save_file_exists(std::string_view name)
-{
+bool save_file_exists(std::string_view name) {
     store_state &s = store();
-    if (!valid_file_name(name) || s.dir.empty())
-        return false;
+    if (!valid_file_name(name) || s.dir.empty()) return false;
     auto it = s.files.find(name);
-    if (it != s.files.end())
-        return it->second.on_disk || it->second.due;
+    if (it != s.files.end()) return it->second.on_disk || it->second.due;
     save_fs_stat st;
     return save_fs().stat(path_of(name), st) == 0;
 }
 
-void save_open(std::string_view name)
-{
+void save_open(std::string_view name) {
     store_state &s = store();
-    if (s.open)
-        save_close();  // one file at a time
+    if (s.open) save_close();  // one file at a time
     s.open = true;
     s.open_file = nullptr;
     s.open_wrote = s.open_refused = false;
@@ -486,48 +420,37 @@ void save_open(std::string_view name)
     s.open_file = &load(name);
 }
 
-double save_read_number(std::string_view section, std::string_view key, double def)
-{
+double save_read_number(std::string_view section, std::string_view key, double def) {
     const char *v = lookup(section, key);
-    if (!v)
-        return def;
+    if (!v) return def;
     return parse_number(v).value_or(def);
 }
 
-std::string save_read_string(std::string_view section, std::string_view key, std::string_view def)
-{
+std::string save_read_string(std::string_view section, std::string_view key, std::string_view def) {
     const char *v = lookup(section, key);
     return v ? std::string(v) : std::string(def);
 }
 
-int save_read_int(std::string_view section, std::string_view key, int def, int lo, int hi)
-{
+int save_read_int(std::string_view section, std::string_view key, int def, int lo, int hi) {
     const char *v = lookup(section, key);
-    if (!v)
-        return def;
+    if (!v) return def;
     std::optional<double> d = parse_number(v);
-    if (!d)
-        return def;
+    if (!d) return def;
     const double x = std::floor(*d);
-    if (x <= lo)
-        return lo;
-    if (x >= hi)
-        return hi;
+    if (x <= lo) return lo;
+    if (x >= hi) return hi;
     return static_cast<int>(x);
 }
 
-void save_write_number(std::string_view section, std::string_view key, double value)
-{
+void save_write_number(std::string_view section, std::string_view key, double value) {
     if (!std::isfinite(value)) {
-        if (store().open)
-            refuse("refused write: a number that is not finite");
+        if (store().open) refuse("refused write: a number that is not finite");
         return;
     }
     put(section, key, number_text(value));
 }
 
-void save_write_string(std::string_view section, std::string_view key, std::string_view value)
-{
+void save_write_string(std::string_view section, std::string_view key, std::string_view value) {
     if (!valid_value(value)) {
         if (store().open)
             refuse("refused write: a value with a line break, a control character, outer blanks or not UTF-8");
@@ -536,8 +459,7 @@ void save_write_string(std::string_view section, std::string_view key, std::stri
     put(section, key, value);
 }
 
-bool save_close()
-{
+bool save_close() {
     store_state &s = store();
     if (!s.open) {
         s.last_error = "close with no save file open";
@@ -547,8 +469,7 @@ bool save_close()
     save_file *f = s.open_file;
     s.open_file = nullptr;
     bool ok = !s.open_refused;
-    if (f && s.open_wrote && f->due)
-        ok = write_out(s.open_name, *f) && ok;
+    if (f && s.open_wrote && f->due) ok = write_out(s.open_name, *f) && ok;
     return ok;
 }
 

@@ -23,18 +23,17 @@ constexpr page_entry pages[page_count] = {
      nullptr, "selectlevelsreturn"},
     {page::selectquiz, "selectquiz", level_heading_draw, select_quiz_buttons_spawn, quiz_thumbnail_draw, nullptr,
      nullptr, "selectlevelsreturn"},
-    {page::quizpage, "quizpage", quiz_page_draw, quiz_page_buttons_spawn, nullptr, nullptr, nullptr,
-     "quizpagereturn"},
-    {page::buyhintwindow, "buyhintwindow", nullptr, hint_shop_window_buttons_spawn, nullptr, window_coins_draw,
-     nullptr, "closehintshopwindow"},
+    {page::quizpage, "quizpage", quiz_page_draw, quiz_page_buttons_spawn, nullptr, nullptr, nullptr, "quizpagereturn"},
+    {page::buyhintwindow, "buyhintwindow", nullptr, hint_shop_window_buttons_spawn, nullptr, window_coins_draw, nullptr,
+     "closehintshopwindow"},
     {page::companyhintwindow, "companyhintwindow", nullptr, hint_window_buttons_spawn, nullptr, hint_window_text_draw,
      nullptr, "closehintwindow"},
     {page::descriptionhintwindow, "descriptionhintwindow", nullptr, hint_window_buttons_spawn, nullptr,
      hint_window_text_draw, nullptr, "closehintwindow"},
     {page::iapshop, "iapshop", main_menu_beneath_draw, iap_window_buttons_spawn, nullptr, window_coins_draw, nullptr,
      "closeiapwindow"},
-    {page::resetgameconfirmation, "resetgameconfirmation", nullptr, reset_game_buttons_spawn, nullptr,
-     reset_text_draw, nullptr, "closeconfirmationwindow"},
+    {page::resetgameconfirmation, "resetgameconfirmation", nullptr, reset_game_buttons_spawn, nullptr, reset_text_draw,
+     nullptr, "closeconfirmationwindow"},
 };
 
 constexpr bool pages_in_order() {

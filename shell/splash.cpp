@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "shell/state.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
 #include "ui/button.h"
 
 namespace {

@@ -53,9 +53,11 @@ TEST_F(Achievements, ALevelCheckPostsEveryCompleteLevelInTableOrder) {
     start();
     solved_on_disk(0, 43);  // levels 0 and 1, and all of level 2 but its last quiz
     phone(os_kind::ios);
-    EXPECT_EQ(solve_by_typing(44), (std::vector<std::string>{post("Scrub"), post("Noob"), post("Farmville_Requester")}));
+    EXPECT_EQ(solve_by_typing(44),
+              (std::vector<std::string>{post("Scrub"), post("Noob"), post("Farmville_Requester")}));
     // Any later solve anywhere posts them all again.
-    EXPECT_EQ(solve_by_typing(120), (std::vector<std::string>{post("Scrub"), post("Noob"), post("Farmville_Requester")}));
+    EXPECT_EQ(solve_by_typing(120),
+              (std::vector<std::string>{post("Scrub"), post("Noob"), post("Farmville_Requester")}));
 }
 
 TEST_F(Achievements, EachLevelIsJudgedByItself) {
@@ -70,9 +72,15 @@ TEST_F(Achievements, AllQuizzesNeedTheHiddenOnesToo) {
     solved_on_disk(0, 149);
     solved_on_disk(150, 167);
     phone(os_kind::ios);
-    const std::vector<std::string> levels = {post("Scrub"),      post("Noob"),          post("Farmville_Requester"),
-                                             post("Social_Media_Gamer"), post("Runescaper"), post("Console_Gamer"),
-                                             post("Try_Hard"),   post("No_Life"),       post("Hacker"),
+    const std::vector<std::string> levels = {post("Scrub"),
+                                             post("Noob"),
+                                             post("Farmville_Requester"),
+                                             post("Social_Media_Gamer"),
+                                             post("Runescaper"),
+                                             post("Console_Gamer"),
+                                             post("Try_Hard"),
+                                             post("No_Life"),
+                                             post("Hacker"),
                                              post("Godlike")};
     EXPECT_EQ(solve_by_typing(168), levels);  // one hidden quiz still unsolved
     EXPECT_EQ(solve_by_typing(169), [&] {

@@ -18,15 +18,18 @@ TEST_F(Assets, EveryImageOfTheGameIsThereWithItsFrames) {
     };
     // Buttons have a pressed frame (1); item strips have one frame per item.
     const image_case images[] = {
-        {"splashscreen", 1},     {"title", 1},        {"level_select_text", 1}, {"start", 2},
-        {"sound_on", 2},         {"sound_off", 2},    {"music_on", 2},          {"music_off", 2},
-        {"achievement", 2},      {"credit", 2},       {"money_shop", 2},        {"level_select", 2},
-        {"level_locked", 2},     {"arrow_up", 2},     {"arrow_down", 2},        {"return", 2},
-        {"quiz_select", 2},      {"arrow_left", 2},   {"arrow_right", 2},       {"hint", 2},
-        {"description_hint", 2}, {"company_hint", 2}, {"keyboard", 27},         {"hint_buy", 4},
-        {"iap", 7},              {"iap_shop", 2},     {"shop_window", 1},       {"hint_window", 1},
-        {"iap_window", 1},       {"close_window", 2}, {"yes", 2},               {"money_symbol", 1},
-        {"dash", 1},             {"confetti", 0},     {"character", 170},       {"hidden_character", 20},
+        {"splashscreen", 1}, {"title", 1},        {"level_select_text", 1},
+        {"start", 2},        {"sound_on", 2},     {"sound_off", 2},
+        {"music_on", 2},     {"music_off", 2},    {"achievement", 2},
+        {"credit", 2},       {"money_shop", 2},   {"level_select", 2},
+        {"level_locked", 2}, {"arrow_up", 2},     {"arrow_down", 2},
+        {"return", 2},       {"quiz_select", 2},  {"arrow_left", 2},
+        {"arrow_right", 2},  {"hint", 2},         {"description_hint", 2},
+        {"company_hint", 2}, {"keyboard", 27},    {"hint_buy", 4},
+        {"iap", 7},          {"iap_shop", 2},     {"shop_window", 1},
+        {"hint_window", 1},  {"iap_window", 1},   {"close_window", 2},
+        {"yes", 2},          {"money_symbol", 1}, {"dash", 1},
+        {"confetti", 0},     {"character", 170},  {"hidden_character", 20},
     };
     for (const image_case &c : images) {
         int k = image_find(c.name);

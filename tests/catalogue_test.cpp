@@ -42,7 +42,7 @@ TEST(Catalogue, EachRuleCatchesTheEntryThatBreaksIt) {
     const std::string good = "A game of falling blocks that clear in full rows.\tTolva Works\tsome art";
     struct bad_case {
         const char *rule;
-        std::string row;                // without the number
+        std::string row;               // without the number
         std::set<std::string> also{};  // rules that the same fault breaks as well
     };
     const std::string long_desc(182, 'x');
@@ -99,7 +99,9 @@ TEST(Catalogue, DescriptionMayShareCommonWordsAndCountsCharacters) {
     ASSERT_EQ(problems.size(), 1u) << describe(problems);
     EXPECT_EQ(problems[0].rule, "description-answer");  // "heart" is a word of the title
     // "Soft" only says what kind of company the developer is: it gives nothing away.
-    EXPECT_TRUE(catalogue_check("0\tGrid Bomber\tSoft blocks crumble as the fuse burns down in each maze.\tHudson Soft\tart\n", 1).empty());
+    EXPECT_TRUE(catalogue_check(
+                    "0\tGrid Bomber\tSoft blocks crumble as the fuse burns down in each maze.\tHudson Soft\tart\n", 1)
+                    .empty());
     EXPECT_EQ(utf8_length("Ødegård"), 7);
     EXPECT_EQ(utf8_length("“a”"), 3);
     EXPECT_EQ(utf8_length("\xE2\x80"), -1);
@@ -134,8 +136,8 @@ TEST(Catalogue, QuizzesNumberIntoLevelsOfFifteen) {
     struct number_case {
         int quiz, level, position;
     };
-    const number_case cases[] = {{0, 0, 0}, {14, 0, 14}, {15, 1, 0}, {149, 9, 14}, {150, 10, 0},
-                                 {164, 10, 14}, {165, 11, 0}, {169, 11, 4}};
+    const number_case cases[] = {{0, 0, 0},    {14, 0, 14},   {15, 1, 0},   {149, 9, 14},
+                                 {150, 10, 0}, {164, 10, 14}, {165, 11, 0}, {169, 11, 4}};
     for (const number_case &c : cases) {
         EXPECT_EQ(quiz_level(c.quiz), c.level) << c.quiz;
         EXPECT_EQ(quiz_position(c.quiz), c.position) << c.quiz;

@@ -46,8 +46,7 @@ public:
     // A disk holding image, all of it durable. With crash_after > 0 the machine dies right after that many
     // operations: what the disk then holds is taken once for each of the kinds of crash.
     SimDisk(const Image &image, long crash_after = 0, std::vector<CrashKind> kinds = {})
-        : crash_after_(crash_after), kinds_(std::move(kinds))
-    {
+        : crash_after_(crash_after), kinds_(std::move(kinds)) {
         for (const auto &[name, bytes] : image) {
             inodes_.push_back({bytes, bytes, false});
             names_[name] = durable_names_[name] = static_cast<int>(inodes_.size()) - 1;
@@ -55,8 +54,7 @@ public:
     }
 
     // The table the store runs on. Every call counts as one operation, failed ones too.
-    static save_fs_table table(const std::shared_ptr<SimDisk> &d)
-    {
+    static save_fs_table table(const std::shared_ptr<SimDisk> &d) {
         save_fs_table fs;
         fs.open = [d](const std::string &p, int flags, int) { return d->counted(d->open(p, flags), "open " + p); };
         fs.write = [d](int fd, const void *data, std::size_t n) {
@@ -88,11 +86,9 @@ public:
     const std::vector<Image> &crash_images() const { return crash_images_; }
     const std::string &crash_op() const { return crash_op_; }
     // What every name holds right now, as a reader sees it.
-    Image listing() const
-    {
+    Image listing() const {
         Image out;
-        for (const auto &[name, ino] : names_)
-            out[name] = inodes_[static_cast<std::size_t>(ino)].cached;
+        for (const auto &[name, ino] : names_) out[name] = inodes_[static_cast<std::size_t>(ino)].cached;
         return out;
     }
 
@@ -122,20 +118,17 @@ private:
     std::string crash_op_;
 
     template <class R>
-    R counted(R result, const std::string &what)
-    {
+    R counted(R result, const std::string &what) {
         const int e = errno;
         if (++ops_ == crash_after_) {
-            for (const CrashKind &k : kinds_)
-                crash_images_.push_back(image_at_crash(k.mode, k.seed));
+            for (const CrashKind &k : kinds_) crash_images_.push_back(image_at_crash(k.mode, k.seed));
             crash_op_ = what;
         }
         errno = e;
         return result;
     }
 
-    static int fail(int e)
-    {
+    static int fail(int e) {
         errno = e;
         return -1;
     }
@@ -143,56 +136,52 @@ private:
     static bool is_folder(const std::string &p) { return p == "/" || p == "/sim" || p == folder; }
 
     // The bare name of a path inside the folder, or "" for any other path.
-    static std::string name_of(const std::string &p)
-    {
-        if (p.size() <= folder.size() + 1 || p.compare(0, folder.size() + 1, folder + "/") != 0)
-            return {};
+    static std::string name_of(const std::string &p) {
+        if (p.size() <= folder.size() + 1 || p.compare(0, folder.size() + 1, folder + "/") != 0) return {};
         std::string name = p.substr(folder.size() + 1);
         return name.find('/') == std::string::npos ? name : std::string();
     }
 
-    std::string fd_name(int fd) const
-    {
+    std::string fd_name(int fd) const {
         auto it = fds_.find(fd);
-        if (it == fds_.end())
-            return "fd " + std::to_string(fd);
-        if (it->second.inode < 0)
-            return folder;
+        if (it == fds_.end()) return "fd " + std::to_string(fd);
+        if (it->second.inode < 0) return folder;
         for (const auto &[name, ino] : names_)
-            if (ino == it->second.inode)
-                return folder + "/" + name;
+            if (ino == it->second.inode) return folder + "/" + name;
         return "(unlinked file)";
     }
 
-    static void apply(std::map<std::string, int> &names, const FolderOp &op)
-    {
+    static void apply(std::map<std::string, int> &names, const FolderOp &op) {
         switch (op.kind) {
-        case FolderOp::create: names[op.name] = op.inode; break;
-        case FolderOp::link: names[op.to] = op.inode; break;
+        case FolderOp::create:
+            names[op.name] = op.inode;
+            break;
+        case FolderOp::link:
+            names[op.to] = op.inode;
+            break;
         case FolderOp::rename:
             names.erase(op.name);
             names[op.to] = op.inode;
             break;
-        case FolderOp::unlink: names.erase(op.name); break;
+        case FolderOp::unlink:
+            names.erase(op.name);
+            break;
         }
     }
 
-    void change(FolderOp op)
-    {
+    void change(FolderOp op) {
         apply(names_, op);
         pending_.push_back(std::move(op));
     }
 
-    Image image_at_crash(CrashMode mode, uint32_t seed) const
-    {
+    Image image_at_crash(CrashMode mode, uint32_t seed) const {
         std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(ops_));
         std::map<std::string, int> names = durable_names_;
         if (mode == CrashMode::applied) {
             names = names_;
         } else if (mode == CrashMode::torn) {
             std::size_t cut = std::uniform_int_distribution<std::size_t>(0, pending_.size())(rng);
-            for (std::size_t i = 0; i < cut; ++i)
-                apply(names, pending_[i]);
+            for (std::size_t i = 0; i < cut; ++i) apply(names, pending_[i]);
         }
         std::map<int, std::string> torn;  // one outcome per file, whatever names it has
         Image out;
@@ -213,30 +202,24 @@ private:
         return out;
     }
 
-    int open(const std::string &p, int flags)
-    {
+    int open(const std::string &p, int flags) {
         if (is_folder(p)) {
-            if ((flags & O_ACCMODE) != O_RDONLY)
-                return fail(EISDIR);
+            if ((flags & O_ACCMODE) != O_RDONLY) return fail(EISDIR);
             fds_[next_fd_] = {-1};
             return next_fd_++;
         }
-        if (flags & O_DIRECTORY)
-            return fail(ENOTDIR);
+        if (flags & O_DIRECTORY) return fail(ENOTDIR);
         const std::string name = name_of(p);
-        if (name.empty())
-            return fail(EACCES);
+        if (name.empty()) return fail(EACCES);
         auto it = names_.find(name);
         int ino;
         if (it == names_.end()) {
-            if (!(flags & O_CREAT))
-                return fail(ENOENT);
+            if (!(flags & O_CREAT)) return fail(ENOENT);
             inodes_.push_back({});
             ino = static_cast<int>(inodes_.size()) - 1;
             change({name, "", FolderOp::create, ino});
         } else {
-            if ((flags & O_CREAT) && (flags & O_EXCL))
-                return fail(EEXIST);
+            if ((flags & O_CREAT) && (flags & O_EXCL)) return fail(EEXIST);
             ino = it->second;
         }
         if (flags & O_TRUNC) {
@@ -247,28 +230,22 @@ private:
         return next_fd_++;
     }
 
-    ssize_t write(int fd, const void *data, std::size_t n)
-    {
+    ssize_t write(int fd, const void *data, std::size_t n) {
         auto it = fds_.find(fd);
-        if (it == fds_.end())
-            return fail(EBADF);
-        if (it->second.inode < 0)
-            return fail(EISDIR);
+        if (it == fds_.end()) return fail(EBADF);
+        if (it->second.inode < 0) return fail(EISDIR);
         Inode &f = inodes_[static_cast<std::size_t>(it->second.inode)];
         std::size_t &pos = it->second.pos;
-        if (f.cached.size() < pos + n)
-            f.cached.resize(pos + n);
+        if (f.cached.size() < pos + n) f.cached.resize(pos + n);
         std::memcpy(f.cached.data() + pos, data, n);
         pos += n;
         f.dirty = true;
         return static_cast<ssize_t>(n);
     }
 
-    int fsync(int fd)
-    {
+    int fsync(int fd) {
         auto it = fds_.find(fd);
-        if (it == fds_.end())
-            return fail(EBADF);
+        if (it == fds_.end()) return fail(EBADF);
         if (it->second.inode < 0) {
             durable_names_ = names_;
             pending_.clear();
@@ -287,57 +264,45 @@ private:
 
     // rename(2) and link(2): the file named a gets the name b (a rename replaces what b named, a link
     // never does).
-    int second_name(const std::string &a, const std::string &b, FolderOp::Kind op)
-    {
+    int second_name(const std::string &a, const std::string &b, FolderOp::Kind op) {
         const std::string from = name_of(a), to = name_of(b);
-        if (from.empty() || to.empty())
-            return fail(EXDEV);
+        if (from.empty() || to.empty()) return fail(EXDEV);
         auto it = names_.find(from);
-        if (it == names_.end())
-            return fail(ENOENT);
-        if (op == FolderOp::link && names_.count(to))
-            return fail(EEXIST);
+        if (it == names_.end()) return fail(ENOENT);
+        if (op == FolderOp::link && names_.count(to)) return fail(EEXIST);
         change({from, to, op, it->second});
         return 0;
     }
 
-    int unlink(const std::string &p)
-    {
+    int unlink(const std::string &p) {
         const std::string name = name_of(p);
-        if (!names_.count(name))
-            return fail(is_folder(p) ? EISDIR : ENOENT);
+        if (!names_.count(name)) return fail(is_folder(p) ? EISDIR : ENOENT);
         change({name, "", FolderOp::unlink, names_[name]});
         return 0;
     }
 
     int mkdir(const std::string &p) { return fail(is_folder(p) || names_.count(name_of(p)) ? EEXIST : EACCES); }
 
-    int stat(const std::string &p, save_fs_stat &st)
-    {
+    int stat(const std::string &p, save_fs_stat &st) {
         st = {};
         if (is_folder(p)) {
             st.is_dir = true;
             return 0;
         }
         auto it = names_.find(name_of(p));
-        if (it == names_.end())
-            return fail(ENOENT);
+        if (it == names_.end()) return fail(ENOENT);
         st.is_file = true;
         st.size = static_cast<int64_t>(inodes_[static_cast<std::size_t>(it->second)].cached.size());
         return 0;
     }
 
-    int read_file(const std::string &p, std::string &out, std::size_t max)
-    {
+    int read_file(const std::string &p, std::string &out, std::size_t max) {
         out.clear();
-        if (is_folder(p))
-            return fail(EISDIR);
+        if (is_folder(p)) return fail(EISDIR);
         auto it = names_.find(name_of(p));
-        if (it == names_.end())
-            return fail(ENOENT);
+        if (it == names_.end()) return fail(ENOENT);
         const std::string &bytes = inodes_[static_cast<std::size_t>(it->second)].cached;
-        if (bytes.size() > max)
-            return fail(EFBIG);
+        if (bytes.size() > max) return fail(EFBIG);
         out = bytes;
         return 0;
     }
@@ -357,8 +322,7 @@ struct Step {
     Version entries;  // written by a save; for a read only the keys count
 };
 
-Version quiz_defaults()
-{
+Version quiz_defaults() {
     Version v;
     for (int n = 0; n < 170; ++n)
         for (const char *suffix : {"QuizSolved", "DescriptionHintBought", "CompanyHintBought", "LettersHint"})
@@ -366,8 +330,7 @@ Version quiz_defaults()
     return v;
 }
 
-Version solved(int quiz)
-{
+Version solved(int quiz) {
     return {{quiz_key(quiz, "QuizSolved"), "1"},
             {quiz_key(quiz, "DescriptionHintBought"), "1"},
             {quiz_key(quiz, "CompanyHintBought"), "1"}};
@@ -378,15 +341,13 @@ Version monies(int coins) { return {{"Monies", std::to_string(coins)}}; }
 std::string section_of(const std::string &file) { return file == game_file ? game_save_section : quiz_save_section; }
 
 // What the first start writes into a missing file.
-Version defaults_of(const std::string &file)
-{
+Version defaults_of(const std::string &file) {
     return file == game_file ? Version{{"Music", "1"}, {"Sound", "1"}, {"Monies", "100"}} : quiz_defaults();
 }
 
 // A new player's first two sittings, with the accesses the game makes: the first start creates both files,
 // videos pay coins, hints are bought, two quizzes get solved, the settings change.
-const std::vector<Step> &session()
-{
+const std::vector<Step> &session() {
     static const std::vector<Step> steps = {
         {Step::start, "", {}},
         {Step::save, quiz_file, defaults_of(quiz_file)},
@@ -429,8 +390,7 @@ struct Played {
 };
 
 // Plays the session on disk until it has crashed (or to its end).
-Played play(const SimDisk &disk)
-{
+Played play(const SimDisk &disk) {
     Played out;
     std::map<std::string, Version> now;
     std::map<std::string, std::map<std::string, std::size_t>> at;  // where each key is in now
@@ -444,8 +404,7 @@ Played play(const SimDisk &disk)
             break;
         case Step::read:
             save_open(step.file);
-            for (const Entry &e : step.entries)
-                save_read_string(section_of(step.file), e.key, "");
+            for (const Entry &e : step.entries) save_read_string(section_of(step.file), e.key, "");
             save_close();
             break;
         case Step::save: {
@@ -464,8 +423,7 @@ Played play(const SimDisk &disk)
             }
             const bool ok = save_close();
             History &h = out.files[step.file];
-            if (v != h.versions.back())
-                h.versions.push_back(v);
+            if (v != h.versions.back()) h.versions.push_back(v);
             if (!ok)
                 ++out.failed_closes;
             else if (!disk.crashed())
@@ -473,15 +431,13 @@ Played play(const SimDisk &disk)
             break;
         }
         }
-        if (disk.crashed())
-            break;
+        if (disk.crashed()) break;
     }
     return out;
 }
 
 // The bytes the store writes for a version: the section line, then "key = value" lines.
-std::string text_of(const std::string &file, const Version &v)
-{
+std::string text_of(const std::string &file, const Version &v) {
     std::string t = "[" + section_of(file) + "]\n";
     for (const Entry &e : v) {
         t += e.key;
@@ -493,21 +449,17 @@ std::string text_of(const std::string &file, const Version &v)
 }
 
 // The versions of the file whose exact bytes the image holds (none for a torn or foreign file).
-std::vector<std::size_t> versions_matching(const History &h, const std::string &bytes)
-{
+std::vector<std::size_t> versions_matching(const History &h, const std::string &bytes) {
     std::vector<std::size_t> out;
     for (std::size_t i = 1; i < h.versions.size(); ++i)
-        if (h.texts[i] == bytes)
-            out.push_back(i);
+        if (h.texts[i] == bytes) out.push_back(i);
     return out;
 }
 
-std::string show(const std::string &bytes)
-{
+std::string show(const std::string &bytes) {
     std::string s = bytes.size() > 80 ? bytes.substr(0, 40) + "..." + bytes.substr(bytes.size() - 40) : bytes;
     for (char &c : s)
-        if (c == '\n')
-            c = '|';
+        if (c == '\n') c = '|';
     return std::to_string(bytes.size()) + " bytes \"" + s + "\"";
 }
 
@@ -535,28 +487,24 @@ struct Crash {
 
 class CrashTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         save_fs_reset();
         save_store_reset();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         save_fs_reset();
         save_dir_set("");
     }
 
     static std::shared_ptr<SimDisk> install(const Image &image, long crash_after = 0,
-                                            std::vector<SimDisk::CrashKind> kinds = {})
-    {
+                                            std::vector<SimDisk::CrashKind> kinds = {}) {
         auto disk = std::make_shared<SimDisk>(image, crash_after, std::move(kinds));
         save_fs_set(SimDisk::table(disk));
         return disk;
     }
 
     // A fresh start of the game on what the disk kept.
-    static std::shared_ptr<SimDisk> restart_on(const Image &image)
-    {
+    static std::shared_ptr<SimDisk> restart_on(const Image &image) {
         auto disk = install(image);
         save_store_reset();
         save_dir_set(folder);
@@ -566,8 +514,7 @@ protected:
     // Plays the whole session once without a crash, then again on a fresh disk for every operation it makes,
     // cut right after that operation, and looks at what each crash case leaves; check says what is wrong with
     // a crash ("" when nothing).
-    void each_crash(const std::function<std::string(const Crash &)> &check)
-    {
+    void each_crash(const std::function<std::string(const Crash &)> &check) {
         auto whole = install({});
         Played clean = play(*whole);
         ASSERT_EQ(clean.failed_closes, 0) << save_last_error();
@@ -578,12 +525,10 @@ protected:
             ASSERT_EQ(whole->listing().at(file), text_of(file, h.versions.back())) << file;
         }
         for (auto &[file, h] : clean.files)
-            for (const Version &v : h.versions)
-                h.texts.push_back(text_of(file, v));
+            for (const Version &v : h.versions) h.texts.push_back(text_of(file, v));
 
         std::vector<SimDisk::CrashKind> kinds;
-        for (const CrashCase &c : crash_cases)
-            kinds.push_back(c.kind);
+        for (const CrashCase &c : crash_cases) kinds.push_back(c.kind);
         int tried = 0, bad = 0;
         std::string examples;
         for (long k = 1; k <= total; ++k) {
@@ -608,8 +553,7 @@ protected:
                 problems.push_back(same != images.begin() + static_cast<long>(c)
                                        ? problems[static_cast<std::size_t>(same - images.begin())]
                                        : check(crash));
-                if (!problems.back().empty() && ++bad <= 6)
-                    examples += "\n  " + crash.where + ": " + problems.back();
+                if (!problems.back().empty() && ++bad <= 6) examples += "\n  " + crash.where + ": " + problems.back();
             }
         }
         EXPECT_EQ(bad, 0) << "of " << tried << " crash points:" << examples;
@@ -620,17 +564,14 @@ protected:
 
 // After any crash each save file is either missing or exactly one whole version the game wrote, never a
 // mixture, a prefix or an empty file, and the restarted game reads every value of that version.
-TEST_F(CrashTest, EverySaveFileIsOneWholeVersionTheGameWrote)
-{
+TEST_F(CrashTest, EverySaveFileIsOneWholeVersionTheGameWrote) {
     each_crash([](const Crash &crash) -> std::string {
         std::map<std::string, std::size_t> found;
         for (const auto &[file, h] : crash.played->files) {
             auto it = crash.image.find(file);
-            if (it == crash.image.end())
-                continue;
+            if (it == crash.image.end()) continue;
             std::vector<std::size_t> v = versions_matching(h, it->second);
-            if (v.empty())
-                return file + " holds none of the versions the game wrote: " + show(it->second);
+            if (v.empty()) return file + " holds none of the versions the game wrote: " + show(it->second);
             found[file] = v.front();
         }
 
@@ -638,8 +579,7 @@ TEST_F(CrashTest, EverySaveFileIsOneWholeVersionTheGameWrote)
         for (const auto &[file, h] : crash.played->files) {
             if (save_file_exists(file) != found.count(file))
                 return file + ": the restarted game disagrees on whether it is there";
-            if (!found.count(file))
-                continue;
+            if (!found.count(file)) continue;
             save_open(file);
             for (const Entry &e : h.versions[found[file]]) {
                 std::string got = save_read_string(section_of(file), e.key, "<missing>");
@@ -648,8 +588,7 @@ TEST_F(CrashTest, EverySaveFileIsOneWholeVersionTheGameWrote)
                     return file + ": " + e.key + " reads \"" + got + "\", the file holds \"" + e.value + "\"";
                 }
             }
-            if (!save_close() || !save_last_error().empty())
-                return file + ": " + save_last_error();
+            if (!save_close() || !save_last_error().empty()) return file + ": " + save_last_error();
         }
         return "";
     });
@@ -657,12 +596,10 @@ TEST_F(CrashTest, EverySaveFileIsOneWholeVersionTheGameWrote)
 
 // A save the store reported done survives any later crash: the file is there and holds that version or a
 // later one. A file is missing after a crash only when no save of it had been reported done.
-TEST_F(CrashTest, NoSaveReportedDoneIsLost)
-{
+TEST_F(CrashTest, NoSaveReportedDoneIsLost) {
     each_crash([](const Crash &crash) -> std::string {
         for (const auto &[file, h] : crash.played->files) {
-            if (h.committed == 0)
-                continue;
+            if (h.committed == 0) continue;
             auto it = crash.image.find(file);
             if (it == crash.image.end())
                 return file + " is gone, its version " + std::to_string(h.committed) + " had been reported saved";
@@ -678,8 +615,7 @@ TEST_F(CrashTest, NoSaveReportedDoneIsLost)
 
 // Whatever the crash left beside the files (a temporary file, a half-done rename), the restarted game saves
 // both files again, and the values it read survive that save.
-TEST_F(CrashTest, TheRestartedGameSavesAgainAfterEveryCrash)
-{
+TEST_F(CrashTest, TheRestartedGameSavesAgainAfterEveryCrash) {
     each_crash([](const Crash &crash) -> std::string {
         auto disk = restart_on(crash.image);
         std::map<std::string, Version> expected;
@@ -689,14 +625,11 @@ TEST_F(CrashTest, TheRestartedGameSavesAgainAfterEveryCrash)
             if (it == crash.image.end()) {  // what the first start does for a missing file
                 kept = defaults_of(file);
                 save_open(file);
-                for (const Entry &e : kept)
-                    save_write_string(section_of(file), e.key, e.value);
-                if (!save_close())
-                    return "recreating " + file + ": " + save_last_error();
+                for (const Entry &e : kept) save_write_string(section_of(file), e.key, e.value);
+                if (!save_close()) return "recreating " + file + ": " + save_last_error();
             } else {
                 std::vector<std::size_t> v = versions_matching(h, it->second);
-                if (v.empty())
-                    return "";  // a torn file: the test of whole versions reports it
+                if (v.empty()) return "";  // a torn file: the test of whole versions reports it
                 kept = h.versions[v.front()];
             }
         }
@@ -707,11 +640,9 @@ TEST_F(CrashTest, TheRestartedGameSavesAgainAfterEveryCrash)
         for (const auto &next : next_saves) {
             save_open(next.file);
             save_write_string(section_of(next.file), next.change.key, next.change.value);
-            if (!save_close())
-                return "saving " + next.change.key + ": " + save_last_error();
+            if (!save_close()) return "saving " + next.change.key + ": " + save_last_error();
             for (Entry &e : expected[next.file])
-                if (e.key == next.change.key)
-                    e.value = next.change.value;
+                if (e.key == next.change.key) e.value = next.change.value;
         }
         const Image after = disk->listing();
         for (const auto &[file, v] : expected) {
@@ -720,8 +651,7 @@ TEST_F(CrashTest, TheRestartedGameSavesAgainAfterEveryCrash)
                 return file + " after the next save: " + (it == after.end() ? "missing" : show(it->second));
         }
         for (const auto &[name, bytes] : after)
-            if (name.find(".damaged-") != std::string::npos)
-                return "a good file was kept aside as damaged: " + name;
+            if (name.find(".damaged-") != std::string::npos) return "a good file was kept aside as damaged: " + name;
         return "";
     });
 }

@@ -36,7 +36,8 @@ inline const disk_fault disk_faults[] = {
              return -1;
          };
      }},
-    {"write makes no progress", [](save_fs_table &fs) { fs.write = [](int, const void *, std::size_t) -> ssize_t { return 0; }; }},
+    {"write makes no progress",
+     [](save_fs_table &fs) { fs.write = [](int, const void *, std::size_t) -> ssize_t { return 0; }; }},
     {"I/O error on fsync",
      [](save_fs_table &fs) {
          fs.fsync = [](int) {

@@ -122,7 +122,8 @@ public:  // the helpers are shared with small free functions of the tests
         while (std::getline(in, line)) {
             if (line.size() > 1 && line[0] == '[') cur = line.substr(1, line.find(']') - 1);
             auto eq = line.find(" = ");
-            if (cur == section && eq != std::string::npos && line.substr(0, eq) == key) v = std::stod(line.substr(eq + 3));
+            if (cur == section && eq != std::string::npos && line.substr(0, eq) == key)
+                v = std::stod(line.substr(eq + 3));
         }
         return v;
     }

@@ -73,7 +73,8 @@ SaveFile read_save(const fs::path &path, const std::string &section, const Value
         return f;
     };
     const std::string head = "[" + section + "]\n";
-    if (text.compare(0, head.size(), head) != 0) return bad("it does not start with " + head.substr(0, head.size() - 1));
+    if (text.compare(0, head.size(), head) != 0)
+        return bad("it does not start with " + head.substr(0, head.size() - 1));
     if (text.back() != '\n') return bad("its last line is cut off");
     for (size_t at = head.size(); at < text.size();) {
         size_t end = text.find('\n', at);
@@ -123,8 +124,8 @@ std::string busy_script(std::mt19937 &rng) {
 }
 
 pid_t launch(const fs::path &saves, const fs::path &script, const fs::path &log) {
-    std::vector<std::string> args = {TOLVA_BINARY, "--headless", "--save-dir", saves.string(), "--script",
-                                     script.string()};
+    std::vector<std::string> args = {TOLVA_BINARY,   "--headless", "--save-dir",
+                                     saves.string(), "--script",   script.string()};
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     for (char **e = environ; *e; ++e) {
         std::string var = *e;
@@ -186,8 +187,7 @@ TEST_F(Kill, SaveFilesSurviveTheGameKilledAtAnyMoment) {
             fs::remove_all(saves);
             fs::create_directories(saves);
         }
-        const int delay_us =
-            from_first_file ? std::uniform_int_distribution<int>(0, 1500)(rng) : delay_ms(rng) * 1000;
+        const int delay_us = from_first_file ? std::uniform_int_distribution<int>(0, 1500)(rng) : delay_ms(rng) * 1000;
         SCOPED_TRACE("round " + std::to_string(round) + " (seed " + std::to_string(seed) + "), " +
                      (fresh ? "empty folder" : "files of the last round") + ", killed " +
                      std::to_string(delay_us / 1000.0) + " ms after " +
@@ -226,16 +226,20 @@ TEST_F(Kill, SaveFilesSurviveTheGameKilledAtAnyMoment) {
         } else {
             // The first start creates both files before anything else is saved: once either holds more than
             // its defaults, both must be there.
-            const bool saved_play = (game.present && game.values != game_defaults()) ||
-                                    (quiz.present && quiz.values != quiz_defaults());
+            const bool saved_play =
+                (game.present && game.values != game_defaults()) || (quiz.present && quiz.values != quiz_defaults());
             EXPECT_TRUE(!saved_play || (game.present && quiz.present)) << "a save file is gone after play was saved";
         }
         if (HasFailure()) break;
         ++killed;
-        if (!fresh) ++on_existing_files;
-        else if (names.empty()) ++before_any_file;
-        else if (!game.present || !quiz.present) ++during_the_first_start;
-        else ++after_the_first_start;
+        if (!fresh)
+            ++on_existing_files;
+        else if (names.empty())
+            ++before_any_file;
+        else if (!game.present || !quiz.present)
+            ++during_the_first_start;
+        else
+            ++after_the_first_start;
         for (const std::string &name : names) mid_replace += name.ends_with(".tmp");
         settings_toggled += game.present && (game.values["Music"] == "0" || game.values["Sound"] == "0");
 
@@ -286,8 +290,8 @@ TEST_F(Kill, SaveFilesSurviveTheGameKilledAtAnyMoment) {
     RecordProperty("kills_with_a_setting_toggled_off", settings_toggled);
     SUCCEED() << killed << " kills: in an empty folder " << before_any_file << " before any file, "
               << during_the_first_start << " while the first start created the files, " << after_the_first_start
-              << " later; " << on_existing_files << " on existing files; " << mid_replace
-              << " left a temporary file, " << settings_toggled << " a setting toggled off";
+              << " later; " << on_existing_files << " on existing files; " << mid_replace << " left a temporary file, "
+              << settings_toggled << " a setting toggled off";
 }
 
 }  // namespace

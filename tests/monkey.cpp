@@ -25,9 +25,16 @@ struct rng {
     bool chance(int percent) { return below(100) < percent; }
 };
 
-constexpr std::array<std::string_view, 10> pages = {
-    "mainmenu",     "credits",       "selectlevels",         "selectquiz",        "quizpage",
-    "buyhintwindow", "iapshop",      "resetgameconfirmation", "descriptionhintwindow", "companyhintwindow"};
+constexpr std::array<std::string_view, 10> pages = {"mainmenu",
+                                                    "credits",
+                                                    "selectlevels",
+                                                    "selectquiz",
+                                                    "quizpage",
+                                                    "buyhintwindow",
+                                                    "iapshop",
+                                                    "resetgameconfirmation",
+                                                    "descriptionhintwindow",
+                                                    "companyhintwindow"};
 
 class monkey {
 public:
@@ -48,7 +55,8 @@ private:
     // --- the invariants, after every frame ---
     void fail(const std::string &what) {
         if (rep.fault.empty())
-            rep.fault = what + " (event " + std::to_string(rep.events) + ", frame " + std::to_string(frame_number()) + ")";
+            rep.fault =
+                what + " (event " + std::to_string(rep.events) + ", frame " + std::to_string(frame_number()) + ")";
     }
     void check(bool ok, const char *what) {
         ++rep.checks;
@@ -178,13 +186,27 @@ private:
         } else if (roll < 86) {  // the phone's services change
             service_state &s = services();
             switch (r.below(7)) {
-            case 0: s.network = !s.network; break;
-            case 1: s.login_succeeds = !s.login_succeeds; break;
-            case 2: s.logged_in = !s.logged_in; break;
-            case 3: s.available = !s.available; break;
-            case 4: s.first_ready = !s.first_ready; break;
-            case 5: s.second_ready = !s.second_ready; break;
-            default: s.os = static_cast<os_kind>(r.below(3)); break;
+            case 0:
+                s.network = !s.network;
+                break;
+            case 1:
+                s.login_succeeds = !s.login_succeeds;
+                break;
+            case 2:
+                s.logged_in = !s.logged_in;
+                break;
+            case 3:
+                s.available = !s.available;
+                break;
+            case 4:
+                s.first_ready = !s.first_ready;
+                break;
+            case 5:
+                s.second_ready = !s.second_ready;
+                break;
+            default:
+                s.os = static_cast<os_kind>(r.below(3));
+                break;
             }
             frame();
         } else {  // time passes

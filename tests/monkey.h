@@ -11,9 +11,9 @@
 struct monkey_report {
     long long events = 0;
     long long frames = 0;
-    long long checks = 0;   // invariant checks made (one per invariant per frame)
+    long long checks = 0;      // invariant checks made (one per invariant per frame)
     long long pages_seen = 0;  // how many of the ten pages the run reached
-    std::string fault;      // empty, or the first broken invariant and when
+    std::string fault;         // empty, or the first broken invariant and when
 };
 
 // Plays `events` random events on the game as it stands (installed and past

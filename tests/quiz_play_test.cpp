@@ -57,7 +57,8 @@ TEST_F(QuizPlay, TypingTheTitleSolvesOnceAndPays) {
     type("abc");
     run("key backspace");
     std::string title = g().quizname;
-    auto last = std::find_if(title.rbegin(), title.rend(), [](char c) { return letter_check(static_cast<unsigned char>(c)); });
+    auto last =
+        std::find_if(title.rbegin(), title.rend(), [](char c) { return letter_check(static_cast<unsigned char>(c)); });
     type(std::string(1, *last));
     EXPECT_EQ(g().monies, 110);
     sounds = sounds_since(mark);
@@ -83,11 +84,15 @@ TEST_F(QuizPlay, AFullWrongGuessSoundsAtEveryFurtherLetter) {
     EXPECT_EQ(g().quizsolved, 0);
     frames(1);
     for (const draw_cmd &c : frame_draw_list().cmds)
-        if (c.kind == draw_kind::text) { EXPECT_EQ(c.colour, rgba_red); }
+        if (c.kind == draw_kind::text) {
+            EXPECT_EQ(c.colour, rgba_red);
+        }
     tap_button("keyboard26");
     frames(1);
     for (const draw_cmd &c : frame_draw_list().cmds)
-        if (c.kind == draw_kind::text) { EXPECT_EQ(c.colour, rgba_white); }
+        if (c.kind == draw_kind::text) {
+            EXPECT_EQ(c.colour, rgba_white);
+        }
 }
 
 TEST_F(QuizPlay, EraseSkipsProtectedPositionsOfTheLettersHint) {
@@ -190,7 +195,9 @@ TEST_F(QuizPlay, KeyboardLayoutAndPopUp) {
     for (const draw_cmd &c : frame_draw_list().cmds)
         if (c.kind == draw_kind::image && c.image == image_find("keyboard") && c.frame == 10) {
             ++drawn;
-            if (drawn == 2) { EXPECT_DOUBLE_EQ(c.y, k10->y - 60); }
+            if (drawn == 2) {
+                EXPECT_DOUBLE_EQ(c.y, k10->y - 60);
+            }
         }
     EXPECT_EQ(drawn, 2);
     EXPECT_EQ(k10->depth, -2);
@@ -299,7 +306,9 @@ TEST_F(QuizPlay, EveryCellOfEveryTitleStaysOnTheSurfaceAboveTheKeys) {
                 if (cell > 0) {
                     const drawn_cell &a = cells[cell - 1], &b = cells[cell];
                     EXPECT_TRUE(b.y > a.y || (b.y == a.y && b.x > a.x)) << "out of reading order at " << i;
-                    if (guess[i - 1] != ' ') { EXPECT_EQ(b.y, a.y) << "a word split at " << i; }
+                    if (guess[i - 1] != ' ') {
+                        EXPECT_EQ(b.y, a.y) << "a word split at " << i;
+                    }
                 }
                 ++cell;
             }
@@ -361,7 +370,10 @@ TEST_F(QuizPlay, PhysicalLettersTypeOnlyWhereTappingWould) {
     open_quiz(0);
     char first = 0;
     for (char c : g().quizname)
-        if (letter_check(static_cast<unsigned char>(c))) { first = static_cast<char>(c | 0x20); break; }
+        if (letter_check(static_cast<unsigned char>(c))) {
+            first = static_cast<char>(c | 0x20);
+            break;
+        }
     run(std::string("key ") + first);
     EXPECT_EQ(g().playerguess[g().playerguess.find_first_not_of("_ ")], first);
     run("key backspace");

@@ -35,7 +35,8 @@ TEST_F(Reliability, DamagedGameSavesStartTheGameWithSoundValues) {
         bool kept;  // the file cannot be trusted: kept aside at the first write
     } rows[] = {
         {"empty file", "", 1, 1, 100, false},
-        {"byte-order mark and CRLF", "\xEF\xBB\xBF[GameSave]\r\nMusic = 0\r\nSound = 0\r\nMonies = 42\r\n", 0, 0, 42, false},
+        {"byte-order mark and CRLF", "\xEF\xBB\xBF[GameSave]\r\nMusic = 0\r\nSound = 0\r\nMonies = 42\r\n", 0, 0, 42,
+         false},
         {"NUL bytes", "[GameSave]\nMusic = 0\nMon\0ies = 5\n"s, 1, 1, 100, true},
         {"a 10 KB line", "[GameSave]\nMusic = 0\n; " + std::string(10 * 1024, 'z') + "\nMonies = 7\n", 0, 1, 7, false},
         {"a 10 MB file", "[GameSave]\nMonies = 7\n;" + std::string(10 * 1024 * 1024, 'z') + "\n", 1, 1, 100, true},
@@ -82,7 +83,9 @@ TEST_F(Reliability, AGameSaveCutAtEveryByteStartsTheGame) {
         EXPECT_GE(g().monies, 0);
         // Every value read is the file's own, the default, or a cut-short number.
         EXPECT_TRUE(g().monies == 100 || g().monies == 250 || g().monies == 25 || g().monies == 2) << g().monies;
-        if (cut == full.size()) { EXPECT_EQ(g().monies, 250); }
+        if (cut == full.size()) {
+            EXPECT_EQ(g().monies, 250);
+        }
     }
 }
 

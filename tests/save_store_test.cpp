@@ -1,7 +1,7 @@
+#include "shell/save_store.h"
 #include "disk_faults.h"
 #include "files.h"
 #include "shell/save_fs.h"
-#include "shell/save_store.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ namespace {
 const std::string game_file = "Tolva-GameSave.ini";
 const std::string quiz_file = "Tolva-QuizSave.ini";
 
-void spit(const fs::path &p, std::string_view bytes)
-{
+void spit(const fs::path &p, std::string_view bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -62,8 +61,7 @@ class SaveStoreTest : public ::testing::Test {
 protected:
     fs::path root, dir;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tolva-save-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
@@ -73,8 +71,7 @@ protected:
         save_dir_set(dir.string());
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         save_fs_reset();
         save_dir_set("");
         fs::remove_all(root);
@@ -82,19 +79,16 @@ protected:
 
     fs::path file(const std::string &name) const { return dir / name; }
 
-    std::vector<std::string> listing() const
-    {
+    std::vector<std::string> listing() const {
         std::vector<std::string> names;
         if (fs::exists(dir))
-            for (const auto &e : fs::directory_iterator(dir))
-                names.push_back(e.path().filename().string());
+            for (const auto &e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
     // The next row of a table starts from an empty folder and a fresh start of the game.
-    void wipe()
-    {
+    void wipe() {
         save_fs_reset();
         save_store_reset();
         fs::remove_all(dir);
@@ -104,8 +98,7 @@ protected:
     // A fresh start of the game: nothing cached, files are read again.
     static void restart() { save_store_reset(); }
 
-    static bool write_game_save(double music, double sound, double monies)
-    {
+    static bool write_game_save(double music, double sound, double monies) {
         save_open(game_file);
         save_write_number("GameSave", "Music", music);
         save_write_number("GameSave", "Sound", sound);
@@ -113,16 +106,14 @@ protected:
         return save_close();
     }
 
-    static double read_number(const std::string &name, const char *key, double def)
-    {
+    static double read_number(const std::string &name, const char *key, double def) {
         save_open(name);
         double v = save_read_number(name == game_file ? "GameSave" : "QuizSave", key, def);
         save_close();
         return v;
     }
 
-    static void write_quiz_defaults()
-    {
+    static void write_quiz_defaults() {
         save_open(quiz_file);
         for (int n = 0; n < 170; ++n) {
             save_write_number("QuizSave", std::to_string(n) + "QuizSolved", 0);
@@ -136,8 +127,7 @@ protected:
 
 // --- round trips and format --------------------------------------------------------------------------------
 
-TEST_F(SaveStoreTest, TrickyStringsReadBackExactlyAndUnquoted)
-{
+TEST_F(SaveStoreTest, TrickyStringsReadBackExactlyAndUnquoted) {
     std::string expected_text = "[QuizSave]\n";
     save_open(quiz_file);
     for (std::size_t i = 0; i < tricky_values.size(); ++i) {
@@ -157,14 +147,22 @@ TEST_F(SaveStoreTest, TrickyStringsReadBackExactlyAndUnquoted)
     }
 }
 
-TEST_F(SaveStoreTest, NumbersAreWrittenAsWholeNumbersWhenIntegralAndReadBackExactly)
-{
+TEST_F(SaveStoreTest, NumbersAreWrittenAsWholeNumbersWhenIntegralAndReadBackExactly) {
     const struct {
         double value;
         const char *text;
     } rows[] = {
-        {100, "100"}, {0, "0"}, {-0.0, "0"}, {1, "1"}, {-5, "-5"}, {2.5, "2.5"}, {0.1, "0.1"},
-        {1.0 / 3.0, "0.3333333333333333"}, {123456789012.0, "123456789012"}, {1e20, "1e+20"}, {-1.5e-7, "-1.5e-07"},
+        {100, "100"},
+        {0, "0"},
+        {-0.0, "0"},
+        {1, "1"},
+        {-5, "-5"},
+        {2.5, "2.5"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {123456789012.0, "123456789012"},
+        {1e20, "1e+20"},
+        {-1.5e-7, "-1.5e-07"},
     };
     std::string expected_text = "[GameSave]\n";
     save_open(game_file);
@@ -182,19 +180,17 @@ TEST_F(SaveStoreTest, NumbersAreWrittenAsWholeNumbersWhenIntegralAndReadBackExac
     save_close();
 }
 
-TEST_F(SaveStoreTest, NumberTextThatIsNotAFiniteNumberReadsAsTheDefault)
-{
+TEST_F(SaveStoreTest, NumberTextThatIsNotAFiniteNumberReadsAsTheDefault) {
     const struct {
         const char *text;
         double expected;  // -99 is the default
     } rows[] = {
-        {"abc", -99}, {"nan", -99}, {"inf", -99}, {"-inf", -99}, {"1e999", -99}, {"", -99}, {"0x10", -99},
-        {"5 coins", -99}, {"--5", -99}, {"+-5", -99}, {"1,5", -99}, {"+7", 7}, {"42", 42}, {"1e2", 100},
-        {"-5", -5}, {"3.0", 3}, {"\t12  ", 12},
+        {"abc", -99},  {"nan", -99},     {"inf", -99}, {"-inf", -99}, {"1e999", -99}, {"", -99},
+        {"0x10", -99}, {"5 coins", -99}, {"--5", -99}, {"+-5", -99},  {"1,5", -99},   {"+7", 7},
+        {"42", 42},    {"1e2", 100},     {"-5", -5},   {"3.0", 3},    {"\t12  ", 12},
     };
     std::string text = "[GameSave]\n";
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        text += "K" + std::to_string(i) + " = " + rows[i].text + "\n";
+    for (std::size_t i = 0; i < std::size(rows); ++i) text += "K" + std::to_string(i) + " = " + rows[i].text + "\n";
     spit(file(game_file), text);
 
     save_open(game_file);
@@ -204,8 +200,7 @@ TEST_F(SaveStoreTest, NumberTextThatIsNotAFiniteNumberReadsAsTheDefault)
     save_close();
 }
 
-TEST_F(SaveStoreTest, WholeNumberReadsClampToTheRange)
-{
+TEST_F(SaveStoreTest, WholeNumberReadsClampToTheRange) {
     spit(file(game_file), "[GameSave]\nA = -5\nB = 2.7\nC = 1e12\nD = abc\nE = 99\nF = -0.5\n");
     save_open(game_file);
     EXPECT_EQ(save_read_int("GameSave", "A", 100, 0, 1000000), 0);
@@ -218,8 +213,7 @@ TEST_F(SaveStoreTest, WholeNumberReadsClampToTheRange)
     save_close();
 }
 
-TEST_F(SaveStoreTest, KeysKeepTheirFirstWrittenOrderAndMatchExactly)
-{
+TEST_F(SaveStoreTest, KeysKeepTheirFirstWrittenOrderAndMatchExactly) {
     ASSERT_TRUE(write_game_save(1, 1, 100));
     EXPECT_EQ(file_bytes(file(game_file)), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 100\n");
 
@@ -242,8 +236,7 @@ TEST_F(SaveStoreTest, KeysKeepTheirFirstWrittenOrderAndMatchExactly)
     save_close();
 }
 
-TEST_F(SaveStoreTest, WritesThatWouldCorruptTheFileAreRefused)
-{
+TEST_F(SaveStoreTest, WritesThatWouldCorruptTheFileAreRefused) {
     const struct {
         const char *what;
         std::string key, value;
@@ -253,7 +246,9 @@ TEST_F(SaveStoreTest, WritesThatWouldCorruptTheFileAreRefused)
         {"leading space", "Monies", " 1"},
         {"trailing space", "Monies", "1 "},
         {"leading tab", "Monies", "\t1"},
-        {"NUL", "Monies", "1\0" "2"s},
+        {"NUL", "Monies",
+         "1\0"
+         "2"s},
         {"control character", "Monies", "1\a"},
         {"not UTF-8", "Monies", "caf\xE9"},
         {"empty key", "", "1"},
@@ -293,21 +288,18 @@ TEST_F(SaveStoreTest, WritesThatWouldCorruptTheFileAreRefused)
     EXPECT_EQ(file_bytes(file(game_file)), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 100\n");
 }
 
-TEST_F(SaveStoreTest, AFileTooLargeToReadBackIsNotWritten)
-{
+TEST_F(SaveStoreTest, AFileTooLargeToReadBackIsNotWritten) {
     ASSERT_TRUE(write_game_save(1, 1, 100));
     const std::string before = file_bytes(file(game_file));
     save_open(game_file);
-    for (int i = 0; i < 120; ++i)
-        save_write_string("GameSave", "Big" + std::to_string(i), std::string(10000, 'x'));
+    for (int i = 0; i < 120; ++i) save_write_string("GameSave", "Big" + std::to_string(i), std::string(10000, 'x'));
     EXPECT_FALSE(save_close());
     EXPECT_EQ(file_bytes(file(game_file)), before);
 }
 
 // --- access rules ------------------------------------------------------------------------------------------
 
-TEST_F(SaveStoreTest, ReadingAMissingFileCreatesNothingAndAWriteCreatesIt)
-{
+TEST_F(SaveStoreTest, ReadingAMissingFileCreatesNothingAndAWriteCreatesIt) {
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_FALSE(save_file_exists(game_file));
         save_open(game_file);
@@ -327,8 +319,7 @@ TEST_F(SaveStoreTest, ReadingAMissingFileCreatesNothingAndAWriteCreatesIt)
     EXPECT_TRUE(save_file_exists(game_file));
 }
 
-TEST_F(SaveStoreTest, ReadsAfterTheFirstParseDoNotTouchTheDisk)
-{
+TEST_F(SaveStoreTest, ReadsAfterTheFirstParseDoNotTouchTheDisk) {
     write_quiz_defaults();
     restart();
     const int64_t before = save_disk_reads();
@@ -351,8 +342,7 @@ TEST_F(SaveStoreTest, ReadsAfterTheFirstParseDoNotTouchTheDisk)
     EXPECT_EQ(save_disk_reads(), before + 2);
 }
 
-TEST_F(SaveStoreTest, NamesThatLeaveTheSaveFolderAreRefused)
-{
+TEST_F(SaveStoreTest, NamesThatLeaveTheSaveFolderAreRefused) {
     spit(root / "outside.ini", "[GameSave]\nMonies = 5\n");
     for (const char *name : {"../outside.ini", "sub/x.ini", "/tmp/x.ini", "..", "", "a\\b", "x/../y"}) {
         SCOPED_TRACE(name);
@@ -364,14 +354,12 @@ TEST_F(SaveStoreTest, NamesThatLeaveTheSaveFolderAreRefused)
     }
     EXPECT_EQ(file_bytes(root / "outside.ini"), "[GameSave]\nMonies = 5\n");
     std::vector<std::string> all;
-    for (const auto &e : fs::recursive_directory_iterator(root))
-        all.push_back(fs::relative(e.path(), root).string());
+    for (const auto &e : fs::recursive_directory_iterator(root)) all.push_back(fs::relative(e.path(), root).string());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::string>{"outside.ini", "saves"}));
 }
 
-TEST_F(SaveStoreTest, TheSaveFolderIsCreatedWithItsParents)
-{
+TEST_F(SaveStoreTest, TheSaveFolderIsCreatedWithItsParents) {
     const fs::path deep = root / "a" / "b" / "c";
     save_dir_set(deep.string() + "/");
     EXPECT_TRUE(fs::is_directory(deep));
@@ -382,8 +370,7 @@ TEST_F(SaveStoreTest, TheSaveFolderIsCreatedWithItsParents)
     EXPECT_TRUE(fs::exists(deep / game_file));
 }
 
-TEST_F(SaveStoreTest, OpeningASecondFileClosesTheFirst)
-{
+TEST_F(SaveStoreTest, OpeningASecondFileClosesTheFirst) {
     save_open(game_file);
     save_write_number("GameSave", "Monies", 55);
     save_open(quiz_file);
@@ -395,8 +382,7 @@ TEST_F(SaveStoreTest, OpeningASecondFileClosesTheFirst)
     EXPECT_EQ(read_number(quiz_file, "0QuizSolved", 0), 1);
 }
 
-TEST_F(SaveStoreTest, ManyWritesKeepValuesAndKeyOrder)
-{
+TEST_F(SaveStoreTest, ManyWritesKeepValuesAndKeyOrder) {
     write_quiz_defaults();
     const std::string defaults_text = file_bytes(file(quiz_file));
     std::map<std::string, std::string> last;
@@ -412,10 +398,8 @@ TEST_F(SaveStoreTest, ManyWritesKeepValuesAndKeyOrder)
     }
     restart();
     save_open(quiz_file);
-    for (const auto &[key, value] : last)
-        EXPECT_EQ(save_read_string("QuizSave", key, "?"), value) << key;
-    for (const auto &entry : last)
-        save_write_string("QuizSave", entry.first, "");
+    for (const auto &[key, value] : last) EXPECT_EQ(save_read_string("QuizSave", key, "?"), value) << key;
+    for (const auto &entry : last) save_write_string("QuizSave", entry.first, "");
     ASSERT_TRUE(save_close());
     EXPECT_EQ(file_bytes(file(quiz_file)), defaults_text);
 }
@@ -425,11 +409,9 @@ TEST_F(SaveStoreTest, ManyWritesKeepValuesAndKeyOrder)
 // Found by fuzzing: a byte-order mark that is not at the start of the file is part of its line, so a key
 // could begin with one; written back as the file's first line it would be read as the file's own mark and
 // the line after it as a broken section header, and the next start would find the file unreadable.
-TEST_F(SaveStoreTest, WhatIsWrittenBackReadsBackTheSame)
-{
+TEST_F(SaveStoreTest, WhatIsWrittenBackReadsBackTheSame) {
     const std::string inputs[] = {
-        "\r\n\xEF\xBB\xBF[ ha= o\n\n[GameSave]\nMonies = 5\n",
-        "\n\xEF\xBB\xBFMusic = 0\n[GameSave]\nMonies = 5\n",
+        "\r\n\xEF\xBB\xBF[ ha= o\n\n[GameSave]\nMonies = 5\n", "\n\xEF\xBB\xBFMusic = 0\n[GameSave]\nMonies = 5\n",
         "[GameSave]\n\xEF\xBB\xBF[x = 1\nMonies = 5\n",
         "[]\nMusic = 0\n[GameSave]\nMonies = 5\n",  // a section without a name
     };
@@ -454,8 +436,7 @@ TEST_F(SaveStoreTest, WhatIsWrittenBackReadsBackTheSame)
     }
 }
 
-TEST_F(SaveStoreTest, HandEditedFilesStillRead)
-{
+TEST_F(SaveStoreTest, HandEditedFilesStillRead) {
     const struct {
         const char *what;
         std::string text;
@@ -510,17 +491,14 @@ TEST_F(SaveStoreTest, HandEditedFilesStillRead)
 
 // --- damaged files -----------------------------------------------------------------------------------------
 
-std::string random_bytes(std::size_t n)
-{
+std::string random_bytes(std::size_t n) {
     std::mt19937 rng(20240611);
     std::string s(n, '\0');
-    for (char &c : s)
-        c = static_cast<char>(rng() & 0xFF);
+    for (char &c : s) c = static_cast<char>(rng() & 0xFF);
     return s;
 }
 
-TEST_F(SaveStoreTest, DamagedFilesReadAsDefaultsAndAreKeptAsideBeforeTheFirstWrite)
-{
+TEST_F(SaveStoreTest, DamagedFilesReadAsDefaultsAndAreKeptAsideBeforeTheFirstWrite) {
     const std::string big = "[GameSave]\nMusic = 0\n; " + std::string(1100 * 1000, 'x') + "\n";
     const struct {
         const char *what;
@@ -579,8 +557,7 @@ TEST_F(SaveStoreTest, DamagedFilesReadAsDefaultsAndAreKeptAsideBeforeTheFirstWri
     }
 }
 
-TEST_F(SaveStoreTest, AKeptCopyNeverOverwritesAnEarlierOne)
-{
+TEST_F(SaveStoreTest, AKeptCopyNeverOverwritesAnEarlierOne) {
     spit(file(game_file), "\x01\x02");
     spit(file(game_file + ".damaged-1"), "older");
     save_open(game_file);
@@ -590,8 +567,7 @@ TEST_F(SaveStoreTest, AKeptCopyNeverOverwritesAnEarlierOne)
     EXPECT_EQ(file_bytes(file(game_file + ".damaged-2")), "\x01\x02");
 }
 
-TEST_F(SaveStoreTest, AFileThatCannotBeReadIsKeptAside)
-{
+TEST_F(SaveStoreTest, AFileThatCannotBeReadIsKeptAside) {
     ASSERT_TRUE(write_game_save(0, 0, 77));
     const std::string good = file_bytes(file(game_file));
     restart();
@@ -611,8 +587,7 @@ TEST_F(SaveStoreTest, AFileThatCannotBeReadIsKeptAside)
     EXPECT_EQ(file_bytes(file(game_file + ".damaged-1")), good);
 }
 
-TEST_F(SaveStoreTest, AFolderInPlaceOfTheFileIsMovedAside)
-{
+TEST_F(SaveStoreTest, AFolderInPlaceOfTheFileIsMovedAside) {
     fs::create_directories(file(quiz_file));
     save_open(quiz_file);
     EXPECT_EQ(save_read_number("QuizSave", "0QuizSolved", 0), 0);
@@ -625,24 +600,52 @@ TEST_F(SaveStoreTest, AFolderInPlaceOfTheFileIsMovedAside)
 // --- failed writes -----------------------------------------------------------------------------------------
 
 // Every file operation of the table, counted.
-save_fs_table counted(save_fs_table base, int *calls)
-{
+save_fs_table counted(save_fs_table base, int *calls) {
     save_fs_table fs;
-    fs.open = [=](const std::string &p, int f, int m) { ++*calls; return base.open(p, f, m); };
-    fs.write = [=](int fd, const void *d, std::size_t n) { ++*calls; return base.write(fd, d, n); };
-    fs.fsync = [=](int fd) { ++*calls; return base.fsync(fd); };
-    fs.close = [=](int fd) { ++*calls; return base.close(fd); };
-    fs.rename = [=](const std::string &a, const std::string &b) { ++*calls; return base.rename(a, b); };
-    fs.link = [=](const std::string &a, const std::string &b) { ++*calls; return base.link(a, b); };
-    fs.unlink = [=](const std::string &p) { ++*calls; return base.unlink(p); };
-    fs.mkdir = [=](const std::string &p, int m) { ++*calls; return base.mkdir(p, m); };
-    fs.stat = [=](const std::string &p, save_fs_stat &s) { ++*calls; return base.stat(p, s); };
-    fs.read_file = [=](const std::string &p, std::string &o, std::size_t m) { ++*calls; return base.read_file(p, o, m); };
+    fs.open = [=](const std::string &p, int f, int m) {
+        ++*calls;
+        return base.open(p, f, m);
+    };
+    fs.write = [=](int fd, const void *d, std::size_t n) {
+        ++*calls;
+        return base.write(fd, d, n);
+    };
+    fs.fsync = [=](int fd) {
+        ++*calls;
+        return base.fsync(fd);
+    };
+    fs.close = [=](int fd) {
+        ++*calls;
+        return base.close(fd);
+    };
+    fs.rename = [=](const std::string &a, const std::string &b) {
+        ++*calls;
+        return base.rename(a, b);
+    };
+    fs.link = [=](const std::string &a, const std::string &b) {
+        ++*calls;
+        return base.link(a, b);
+    };
+    fs.unlink = [=](const std::string &p) {
+        ++*calls;
+        return base.unlink(p);
+    };
+    fs.mkdir = [=](const std::string &p, int m) {
+        ++*calls;
+        return base.mkdir(p, m);
+    };
+    fs.stat = [=](const std::string &p, save_fs_stat &s) {
+        ++*calls;
+        return base.stat(p, s);
+    };
+    fs.read_file = [=](const std::string &p, std::string &o, std::size_t m) {
+        ++*calls;
+        return base.read_file(p, o, m);
+    };
     return fs;
 }
 
-TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurrentValues)
-{
+TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurrentValues) {
     for (const disk_fault &fault : disk_faults) {
         SCOPED_TRACE(fault.what);
         wipe();
@@ -682,8 +685,7 @@ TEST_F(SaveStoreTest, AFailedWriteLeavesTheOldFileAndTheNextWriteCarriesTheCurre
     }
 }
 
-TEST_F(SaveStoreTest, AFailedFirstWriteCreatesNoFile)
-{
+TEST_F(SaveStoreTest, AFailedFirstWriteCreatesNoFile) {
     save_fs_table full = save_fs_posix();
     disk_faults[0].apply(full);
     save_fs_set(full);
@@ -694,8 +696,7 @@ TEST_F(SaveStoreTest, AFailedFirstWriteCreatesNoFile)
     EXPECT_FALSE(save_file_exists(game_file));
 }
 
-TEST_F(SaveStoreTest, ASaveFolderThatCannotBeCreatedFailsWritesOnly)
-{
+TEST_F(SaveStoreTest, ASaveFolderThatCannotBeCreatedFailsWritesOnly) {
     spit(root / "plain", "a regular file");
     save_dir_set((root / "plain" / "saves").string());
     EXPECT_FALSE(save_file_exists(game_file));
@@ -704,8 +705,7 @@ TEST_F(SaveStoreTest, ASaveFolderThatCannotBeCreatedFailsWritesOnly)
     EXPECT_EQ(file_bytes(root / "plain"), "a regular file");
 }
 
-TEST_F(SaveStoreTest, InterruptedAndShortWritesAreCarriedOn)
-{
+TEST_F(SaveStoreTest, InterruptedAndShortWritesAreCarriedOn) {
     save_fs_table flaky = save_fs_posix();
     auto real_write = flaky.write;
     auto real_fsync = flaky.fsync;
@@ -745,8 +745,7 @@ TEST_F(SaveStoreTest, InterruptedAndShortWritesAreCarriedOn)
     save_close();
 }
 
-TEST_F(SaveStoreTest, AWriteIsFlushedBeforeItReplacesTheFileAndTheFolderAfter)
-{
+TEST_F(SaveStoreTest, AWriteIsFlushedBeforeItReplacesTheFileAndTheFolderAfter) {
     ASSERT_TRUE(write_game_save(1, 1, 100));
     struct Event {
         std::string op, path;
@@ -764,8 +763,7 @@ TEST_F(SaveStoreTest, AWriteIsFlushedBeforeItReplacesTheFileAndTheFolderAfter)
     };
     rec.write = [=](int fd, const void *d, std::size_t n) {
         ssize_t w = real.write(fd, d, n);
-        if (w > 0)
-            (*bytes)[(*paths)[fd]] += static_cast<std::size_t>(w);
+        if (w > 0) (*bytes)[(*paths)[fd]] += static_cast<std::size_t>(w);
         events->push_back({"write", (*paths)[fd]});
         return w;
     };
@@ -789,21 +787,18 @@ TEST_F(SaveStoreTest, AWriteIsFlushedBeforeItReplacesTheFileAndTheFolderAfter)
     const std::string target = file(game_file).string(), tmp = target + ".tmp", folder = dir.string();
     std::vector<std::string> seen;
     for (const Event &e : *events)
-        if (e.op != "write")
-            seen.push_back(e.op + " " + e.path);
+        if (e.op != "write") seen.push_back(e.op + " " + e.path);
     EXPECT_EQ(seen, (std::vector<std::string>{"open " + tmp, "fsync " + tmp, "close " + tmp,
-                                             "rename " + tmp + " -> " + target, "open " + folder, "fsync " + folder,
-                                             "close " + folder}));
+                                              "rename " + tmp + " -> " + target, "open " + folder, "fsync " + folder,
+                                              "close " + folder}));
     EXPECT_EQ((*bytes)[tmp], file_bytes(target).size());
     EXPECT_EQ(file_bytes(target), "[GameSave]\nMusic = 1\nSound = 1\nMonies = 90\n");
 }
 
 // --- another reader ----------------------------------------------------------------------------------------
 
-TEST_F(SaveStoreTest, PythonConfigparserReadsTheSameValues)
-{
-    if (std::system("command -v python3 > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3 is not on PATH";
+TEST_F(SaveStoreTest, PythonConfigparserReadsTheSameValues) {
+    if (std::system("command -v python3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not on PATH";
 
     std::vector<std::string> expected;  // section, key, value, in file order
     auto note = [&](const char *section, const std::string &key, const std::string &value) {
@@ -844,14 +839,13 @@ TEST_F(SaveStoreTest, PythonConfigparserReadsTheSameValues)
          "    for s in p.sections():\n"
          "        for k, v in p.items(s):\n"
          "            sys.stdout.buffer.write(f'{s}\\x1f{k}\\x1f{v}\\x1e'.encode('utf-8'))\n");
-    const std::string cmd = "python3 '" + script.string() + "' '" + file(game_file).string() + "' '" +
-                            file(quiz_file).string() + "' 2>&1";
+    const std::string cmd =
+        "python3 '" + script.string() + "' '" + file(game_file).string() + "' '" + file(quiz_file).string() + "' 2>&1";
     FILE *pipe = popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buf[4096];
-    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        out.append(buf, got);
+    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, got);
     ASSERT_EQ(pclose(pipe), 0) << out;
 
     std::vector<std::string> seen;

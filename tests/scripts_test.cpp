@@ -3,11 +3,11 @@
 // then reads the files it left behind.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "files.h"
 
@@ -28,7 +28,8 @@ protected:
 
     void SetUp() override {
         static int counter = 0;
-        dir = fs::temp_directory_path() / ("tolva-script-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        dir = fs::temp_directory_path() /
+              ("tolva-script-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         fs::remove_all(dir);
         fs::create_directories(dir / "saves");
     }
@@ -36,8 +37,10 @@ protected:
 
     // Runs the game headless on a script inside dir; returns its exit status.
     int play(const fs::path &script) {
-        std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" TOLVA_BINARY
-                          "' --headless --save-dir saves --script '" + script.string() + "' 2> errors.txt";
+        std::string cmd = "cd '" + dir.string() +
+                          "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" TOLVA_BINARY
+                          "' --headless --save-dir saves --script '" +
+                          script.string() + "' 2> errors.txt";
         int status = std::system(cmd.c_str());
         errors = file_bytes(dir / "errors.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -85,16 +88,18 @@ TEST_F(Scripts, HintsSellAtExactPricesAndTheSavesFollow) {
     const price_case cases[] = {
         {5, "hint0", 0, "20DescriptionHintBought = 1"},  // the description: 5 buys it, leaving 0
         {14, "hint2", 14, "20LettersHint = \n"},         // the letters: 14 cannot buy them
-        {49, "hint3", 49, "20QuizSolved = 0"},            // the solution: 49 cannot buy it
-        {60, "hint3", 20, "20QuizSolved = 1"},            // 60 can: 50 paid, 10 back
+        {49, "hint3", 49, "20QuizSolved = 0"},           // the solution: 49 cannot buy it
+        {60, "hint3", 20, "20QuizSolved = 1"},           // 60 can: 50 paid, 10 back
     };
     for (const price_case &c : cases) {
         fs::remove_all(dir / "saves");
         fs::create_directories(dir / "saves");
         std::ofstream(dir / "saves" / "Tolva-GameSave.ini")
             << "[GameSave]\nMusic = 1\nSound = 1\nMonies = " << c.coins << "\n";
-        std::string text = "frames 481\nopen-quiz 20\ntap-button buyquizhints\nexpect gamepage \"buyhintwindow\"\n"
-                           "tap-button " + std::string(c.item) + "\nexpect monies " + std::to_string(c.left) + "\n";
+        std::string text =
+            "frames 481\nopen-quiz 20\ntap-button buyquizhints\nexpect gamepage \"buyhintwindow\"\n"
+            "tap-button " +
+            std::string(c.item) + "\nexpect monies " + std::to_string(c.left) + "\n";
         ASSERT_EQ(play_text(text), 0) << c.coins << " " << c.item << ": " << errors;
         EXPECT_NE(save("Tolva-GameSave.ini").find("Monies = " + std::to_string(c.left) + "\n"), std::string::npos)
             << c.coins << " " << c.item;

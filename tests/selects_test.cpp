@@ -120,7 +120,8 @@ TEST_F(Selects, AfterAResetEveryThumbnailIsASilhouetteAgain) {
         frames(1);
         int black = 0, colour = 0;
         for (const draw_cmd &c : frame_draw_list().cmds)
-            if (c.kind == draw_kind::image && c.image == image_find("character")) (c.colour == rgba_black ? black : colour)++;
+            if (c.kind == draw_kind::image && c.image == image_find("character"))
+                (c.colour == rgba_black ? black : colour)++;
         tap_button("selectlevelsreturn");
         tap_button("selectlevelsreturn");
         return std::pair{black, colour};

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "game_fixture.h"
-#include "quiz/hints.h"
 #include "quiz/catalogue.h"
+#include "quiz/hints.h"
 #include "ui/button.h"
 
 namespace {
@@ -26,8 +26,8 @@ TEST_F(Shop, HintsAtExactPrices) {
         long long left;
     };
     const buy_case cases[] = {
-        {5, "hint0", true, 0},   {4, "hint0", false, 4},  {5, "hint1", true, 0},
-        {14, "hint2", false, 14}, {15, "hint2", true, 0}, {49, "hint3", false, 49}, {50, "hint3", true, 10},
+        {5, "hint0", true, 0},  {4, "hint0", false, 4},   {5, "hint1", true, 0},   {14, "hint2", false, 14},
+        {15, "hint2", true, 0}, {49, "hint3", false, 49}, {50, "hint3", true, 10},
     };
     for (const buy_case &c : cases) {
         SCOPED_TRACE(std::string(c.item) + " with " + std::to_string(c.coins));
@@ -41,10 +41,18 @@ TEST_F(Shop, HintsAtExactPrices) {
         EXPECT_EQ(g().monies, c.left);
         EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), c.left);
         std::string item = c.item;
-        if (item == "hint0") { EXPECT_EQ(quiz_record(20, "DescriptionHintBought"), c.bought ? 1 : 0); }
-        if (item == "hint1") { EXPECT_EQ(quiz_record(20, "CompanyHintBought"), c.bought ? 1 : 0); }
-        if (item == "hint2") { EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint") != "", c.bought); }
-        if (item == "hint3") { EXPECT_EQ(quiz_record(20, "QuizSolved"), c.bought ? 1 : 0); }
+        if (item == "hint0") {
+            EXPECT_EQ(quiz_record(20, "DescriptionHintBought"), c.bought ? 1 : 0);
+        }
+        if (item == "hint1") {
+            EXPECT_EQ(quiz_record(20, "CompanyHintBought"), c.bought ? 1 : 0);
+        }
+        if (item == "hint2") {
+            EXPECT_EQ(disk_string(quiz_save_file, "20LettersHint") != "", c.bought);
+        }
+        if (item == "hint3") {
+            EXPECT_EQ(quiz_record(20, "QuizSolved"), c.bought ? 1 : 0);
+        }
         bool closes = item == "hint2" || item == "hint3";
         EXPECT_EQ(page_name(g().gamepage), c.bought && closes ? "quizpage" : "buyhintwindow");
     }
@@ -134,7 +142,9 @@ TEST_F(Shop, RevealedLettersTakeTheirPlacesOverWrongOnes) {
     const std::string hint = g().lettershintbought;
     ASSERT_NE(hint, quiz_name_mask(title));
     for (size_t i = 0; i < title.size(); ++i)
-        if (hint[i] != '_') { EXPECT_EQ(g().playerguess[i], title[i]) << i; }
+        if (hint[i] != '_') {
+            EXPECT_EQ(g().playerguess[i], title[i]) << i;
+        }
     for (int k = 0; k < 9; ++k) tap_button("keyboard26");
     EXPECT_EQ(g().playerguess, hint);
     std::string missing;
@@ -179,8 +189,12 @@ TEST_F(Shop, AGuessTheLettersCompleteIsJudgedAtOnce) {
             // What the page shows from the next frame: the solved title in white, or a red guess.
             frames(1);
             for (const draw_cmd &d : frame_draw_list().cmds)
-                if (d.kind == draw_kind::text) { EXPECT_EQ(d.colour, c.right ? rgba_white : rgba_red); }
-            if (c.right) { EXPECT_EQ(draws_of("dash"), 0); }
+                if (d.kind == draw_kind::text) {
+                    EXPECT_EQ(d.colour, c.right ? rgba_white : rgba_red);
+                }
+            if (c.right) {
+                EXPECT_EQ(draws_of("dash"), 0);
+            }
             // One more key changes nothing further.
             type("z");
             EXPECT_EQ(g().monies, c.right ? 95 : 85);
@@ -222,10 +236,10 @@ TEST_F(Shop, LettersHintRevealsAFifthOfTheLengthAtLettersOnly) {
         std::string title;
         long k;
     } cases[] = {
-        {"Q", 0},                                            // round(0.2) = 0
-        {"Dark Souls", 2},                                   // 10 characters
-        {"Abcdefghij Abcdefghij Abcdefghij Abcdefgh", 8},    // 42, the longest a title may be
-        {"1942: Joint Strike, 3 - 4 & Z", 6},                // digits and punctuation never revealed
+        {"Q", 0},                                          // round(0.2) = 0
+        {"Dark Souls", 2},                                 // 10 characters
+        {"Abcdefghij Abcdefghij Abcdefghij Abcdefgh", 8},  // 42, the longest a title may be
+        {"1942: Joint Strike, 3 - 4 & Z", 6},              // digits and punctuation never revealed
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -325,8 +339,8 @@ std::optional<std::pair<double, double>> overlap_point(const entity &a, const en
 std::string play_summary(Shop &t) {
     std::ostringstream o;
     const game_state &g = t.g();
-    o << page_name(g.gamepage) << " quiz " << g.quiznumber << " guess '" << g.playerguess << "' letters '" << g.lettershintbought
-      << "' coins " << g.monies << " windows " << t.of_kind(kind_window).size() << " posts "
+    o << page_name(g.gamepage) << " quiz " << g.quiznumber << " guess '" << g.playerguess << "' letters '"
+      << g.lettershintbought << "' coins " << g.monies << " windows " << t.of_kind(kind_window).size() << " posts "
       << t.log_since(0, "achievement_post").size() << " buttons";
     std::vector<std::string> functions;
     for (entity *e : t.of_kind(kind_button)) functions.push_back(e->buttonfunction);
@@ -360,14 +374,19 @@ TEST_F(Shop, ATapOnAWindowButtonOverAPageButtonActsOnce) {
         const char *top, *beneath;
     };
     const overlap_case cases[] = {
-        {"letters over the hidden character", {"open-quiz " + std::to_string(host), "tap-button buyquizhints"},
-         "hint2", host_quiz.c_str()},
+        {"letters over the hidden character",
+         {"open-quiz " + std::to_string(host), "tap-button buyquizhints"},
+         "hint2",
+         host_quiz.c_str()},
         {"coin shop's close over the next arrow",
          {"open-quiz 20", "tap-button keyboard0", "tap-button keyboard1", "tap-button buyquizhints",
           "tap-button iapshop"},
-         "closeiapwindow", "nextquiz"},
+         "closeiapwindow",
+         "nextquiz"},
         {"hint shop's close over the hint-shop button",
-         {"open-quiz 20", "tap-button keyboard0", "tap-button buyquizhints"}, "closehintshopwindow", "buyquizhints"},
+         {"open-quiz 20", "tap-button keyboard0", "tap-button buyquizhints"},
+         "closehintshopwindow",
+         "buyquizhints"},
     };
     for (const overlap_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,14 +458,16 @@ TEST_F(Shop, VideosThroughEachNetwork) {
 std::optional<box> notice_drawn() {
     const auto &cmds = frame_draw_list().cmds;
     for (size_t i = 1; i < cmds.size(); ++i)
-        if (cmds[i].kind == draw_kind::text && frame_draw_list().text_of(cmds[i]) == "There are no Ads available right now." &&
+        if (cmds[i].kind == draw_kind::text &&
+            frame_draw_list().text_of(cmds[i]) == "There are no Ads available right now." &&
             cmds[i - 1].kind == draw_kind::rect && cmds[i - 1].colour.a > 0)
             return box{cmds[i - 1].x, cmds[i - 1].y, cmds[i - 1].x2, cmds[i - 1].y2};
     return std::nullopt;
 }
 
 bool boxes_meet(const box &a, const box &b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 TEST_F(Shop, TheNoAdsNoticeCoversNoButtonAndStopsTheTapsOnIt) {

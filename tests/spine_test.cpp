@@ -13,9 +13,8 @@ TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
     frames(1);
     EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
     EXPECT_EQ(of_kind(kind_game).size(), 1u);
-    EXPECT_EQ(functions_of_type("mainmenu"),
-              (std::vector<std::string>{"selectlevels", "soundtoggle", "musictoggle", "achievements", "credits",
-                                        "iapshop"}));
+    EXPECT_EQ(functions_of_type("mainmenu"), (std::vector<std::string>{"selectlevels", "soundtoggle", "musictoggle",
+                                                                       "achievements", "credits", "iapshop"}));
     EXPECT_EQ(button("soundtoggle")->image, image_find("sound_on"));
     EXPECT_EQ(button("musictoggle")->image, image_find("music_on"));
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
@@ -57,7 +56,9 @@ TEST_F(Spine, SplashFadesInAndOutWithinZeroToOne) {
                 ASSERT_GE(c.alpha, 0);
                 ASSERT_LE(c.alpha, 1);
                 peak = std::max(peak, c.alpha);
-                if (f == 480) { EXPECT_NEAR(c.alpha, 0, 1e-9); }
+                if (f == 480) {
+                    EXPECT_NEAR(c.alpha, 0, 1e-9);
+                }
             }
         frames(1);
     }
@@ -67,13 +68,14 @@ TEST_F(Spine, SplashFadesInAndOutWithinZeroToOne) {
 TEST_F(Spine, PythonConfigparserReadsBothFiles) {
     if (std::system("python3 -c 'import configparser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
     frames(1);
-    std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
-                      "c.read(sys.argv[1]); c.read(sys.argv[2]); g=c['GameSave']; q=c['QuizSave']; "
-                      "assert (g['Music'],g['Sound'],g['Monies'])==('1','1','100'); assert len(q)==680; "
-                      "assert all(q[str(n)+s]=='0' for n in range(170) for s in "
-                      "('QuizSolved','DescriptionHintBought','CompanyHintBought')); "
-                      "assert all(q[str(n)+'LettersHint']=='' for n in range(170))\" " +
-                      (dir / game_save_file).string() + " " + (dir / quiz_save_file).string();
+    std::string cmd =
+        "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
+        "c.read(sys.argv[1]); c.read(sys.argv[2]); g=c['GameSave']; q=c['QuizSave']; "
+        "assert (g['Music'],g['Sound'],g['Monies'])==('1','1','100'); assert len(q)==680; "
+        "assert all(q[str(n)+s]=='0' for n in range(170) for s in "
+        "('QuizSolved','DescriptionHintBought','CompanyHintBought')); "
+        "assert all(q[str(n)+'LettersHint']=='' for n in range(170))\" " +
+        (dir / game_save_file).string() + " " + (dir / quiz_save_file).string();
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
@@ -96,8 +98,8 @@ TEST_F(Spine, EitherSaveMissingAtStartRebuildsOnlyThatOne) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         if (c.game_save)
-            write_file(game_save_file, std::string("[GameSave]\nMusic = 0\nSound = 1\n") +
-                                           (c.monies_key ? "Monies = 42\n" : ""));
+            write_file(game_save_file,
+                       std::string("[GameSave]\nMusic = 0\nSound = 1\n") + (c.monies_key ? "Monies = 42\n" : ""));
         if (c.quiz_save) write_file(quiz_save_file, "[QuizSave]\n3QuizSolved = 1\n");
         fresh_process();
         frames(1);
@@ -110,8 +112,8 @@ TEST_F(Spine, EitherSaveMissingAtStartRebuildsOnlyThatOne) {
 }
 
 TEST_F(Spine, CoinsFromAFileAreAWholeNumberOfAtLeastZero) {
-    const std::pair<const char *, long long> cases[] = {{"-5", 0}, {"12.7", 12}, {"abc", 100}, {"nan", 100},
-                                                         {"1e999", 100}, {"250", 250}};
+    const std::pair<const char *, long long> cases[] = {{"-5", 0},    {"12.7", 12},   {"abc", 100},
+                                                        {"nan", 100}, {"1e999", 100}, {"250", 250}};
     for (auto [text, coins] : cases) {
         SCOPED_TRACE(text);
         write_file(game_save_file, std::string("[GameSave]\nMonies = ") + text + "\n");
@@ -244,11 +246,13 @@ TEST_F(Spine, CoinShopOverTheMainMenuKeepsTheTitleAndTheMenuBeneath) {
 
 TEST_F(Spine, ClickSoundsFollowImageAndFrame) {
     const std::tuple<const char *, int, int> cases[] = {
-        {"return", 0, 1},     {"level_select", 0, 2}, {"arrow_right", 0, 3}, {"arrow_left", 0, 4},
-        {"hint_buy", 0, 5},   {"description_hint", 0, 5}, {"hint_buy", 1, 6}, {"company_hint", 0, 6},
-        {"hint_buy", 2, 7},   {"hint_buy", 3, 8},     {"keyboard", 0, 9},    {"keyboard", 25, 9},
-        {"keyboard", 26, 10}, {"iap", 6, 11},         {"iap", 0, 12},        {"start", 0, 14},
-        {"level_locked", 0, 14}, {"hidden_character", 3, 14}, {"close_window", 0, 14}, {"iap_shop", 0, 14},
+        {"return", 0, 1},        {"level_select", 0, 2},  {"arrow_right", 0, 3},
+        {"arrow_left", 0, 4},    {"hint_buy", 0, 5},      {"description_hint", 0, 5},
+        {"hint_buy", 1, 6},      {"company_hint", 0, 6},  {"hint_buy", 2, 7},
+        {"hint_buy", 3, 8},      {"keyboard", 0, 9},      {"keyboard", 25, 9},
+        {"keyboard", 26, 10},    {"iap", 6, 11},          {"iap", 0, 12},
+        {"start", 0, 14},        {"level_locked", 0, 14}, {"hidden_character", 3, 14},
+        {"close_window", 0, 14}, {"iap_shop", 0, 14},
     };
     for (auto [image, frame, sound] : cases) {
         SCOPED_TRACE(image);

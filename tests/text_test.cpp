@@ -164,9 +164,26 @@ TEST_F(TextLayout, EveryDescriptionAndCreditLineFitsWhereItIsDrawn) {
 }
 
 TEST(Numbers, ShortestTextIsTheStandardLibrarysOwn) {
-    std::vector<double> values = {0.1, 1.5, -2.25, 1e5, 1e-5, 123456.5, 1e15, 1.5e15, 1e21, 1e22, 0.0001, 0.001,
-                                  5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 9007199254740993.0,
-                                  1.0 / 3, -1e-7, 100, 12345678901234567890.0};
+    std::vector<double> values = {0.1,
+                                  1.5,
+                                  -2.25,
+                                  1e5,
+                                  1e-5,
+                                  123456.5,
+                                  1e15,
+                                  1.5e15,
+                                  1e21,
+                                  1e22,
+                                  0.0001,
+                                  0.001,
+                                  5e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  9007199254740993.0,
+                                  1.0 / 3,
+                                  -1e-7,
+                                  100,
+                                  12345678901234567890.0};
     std::mt19937_64 rng(7);
     for (int i = 0; i < 20000; ++i) {
         uint64_t bits = rng();
@@ -183,10 +200,17 @@ TEST(Numbers, ShortestTextIsTheStandardLibrarysOwn) {
 }
 
 TEST(Numbers, ReadingAcceptsWhatTheStandardLibraryAccepts) {
-    const char *cases[] = {"0",     "-0",     "12",      "1.5",    ".5",     "5.",      "1e5",     "1E-5",  "-2.5e+3",
-                           "1e400", "-1e400", "1e-400",  "0e999",  "0.0e-999", "4.9e-324", "1e-310", "2e-324",
-                           "+1",    " 1",     "1 ",      "",       "-",      "e5",      "1e",      "0x10",  "inf",
-                           "nan",   "1.2.3",  "00012",   "1_000",  "1,5",    "--1",     "9999999999999999999999"};
+    const char *cases[] = {"0",      "-0",       "12",
+                           "1.5",    ".5",       "5.",
+                           "1e5",    "1E-5",     "-2.5e+3",
+                           "1e400",  "-1e400",   "1e-400",
+                           "0e999",  "0.0e-999", "4.9e-324",
+                           "1e-310", "2e-324",   "+1",
+                           " 1",     "1 ",       "",
+                           "-",      "e5",       "1e",
+                           "0x10",   "inf",      "nan",
+                           "1.2.3",  "00012",    "1_000",
+                           "1,5",    "--1",      "9999999999999999999999"};
     for (const char *c : cases) {
         SCOPED_TRACE(c);
         std::string_view s(c);

@@ -2,8 +2,8 @@
 // memory, the browser's storage hearing of each file as it is finished. What
 // the storage is handed must be what the desktop leaves on disk for the same
 // saves, and nothing else: never a temporary file, never half a file.
-#include "files.h"
 #include "platform/web/web_fs.h"
+#include "files.h"
 #include "shell/save_fs.h"
 #include "shell/save_store.h"
 
@@ -36,15 +36,19 @@ std::vector<kept_change> &kept() {
     return k;
 }
 
-void keep_put(std::string_view name, std::string_view data) { kept().push_back({std::string(name), std::string(data)}); }
+void keep_put(std::string_view name, std::string_view data) {
+    kept().push_back({std::string(name), std::string(data)});
+}
 void keep_remove(std::string_view name) { kept().push_back({std::string(name), "", true}); }
 
 // The storage's files after every change it was handed.
 std::map<std::string, std::string> kept_files() {
     std::map<std::string, std::string> out;
     for (const kept_change &c : kept()) {
-        if (c.removed) out.erase(c.name);
-        else out[c.name] = c.data;
+        if (c.removed)
+            out.erase(c.name);
+        else
+            out[c.name] = c.data;
     }
     return out;
 }

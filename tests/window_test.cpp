@@ -36,11 +36,11 @@ constexpr int window_slack = 2;
 class WindowTest : public QuizTest {
 protected:
     desktop_window *window = nullptr;
-    std::vector<rgba> last;  // the picture of the previous tick's frame
-    bool hidden = false;     // the test hid the window
-    bool lost = true;        // the window lost its picture: the next tick must present
-    int unseen = 0;          // presents of a picture that had not changed
-    int changed_hidden = 0;  // pictures that changed while the window was hidden
+    std::vector<rgba> last;          // the picture of the previous tick's frame
+    bool hidden = false;             // the test hid the window
+    bool lost = true;                // the window lost its picture: the next tick must present
+    int unseen = 0;                  // presents of a picture that had not changed
+    int changed_hidden = 0;          // pictures that changed while the window was hidden
     std::vector<rgba> spare, shown;  // buffers, reused from tick to tick
 
     void SetUp() override {

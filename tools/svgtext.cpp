@@ -31,8 +31,8 @@ const char *default_font = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.t
 
 struct path_sink {
     std::string d;
-    double scale = 1;   // font units to pixels
-    double pen_x = 0;   // pixels
+    double scale = 1;  // font units to pixels
+    double pen_x = 0;  // pixels
     double xmin = std::numeric_limits<double>::max(), ymin = xmin;
     double xmax = -std::numeric_limits<double>::max(), ymax = xmax;
     bool open = false;

@@ -17,8 +17,6 @@ void headless_close() {
     raster_fonts_close();
 }
 
-std::string headless_screenshot(const std::string &path) {
-    return raster_offscreen_png(frame_draw_list(), path);
-}
+std::string headless_screenshot(const std::string &path) { return raster_offscreen_png(frame_draw_list(), path); }
 
 int headless_run_script(const std::string &path) { return script_file_run(path); }

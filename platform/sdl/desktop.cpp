@@ -160,7 +160,9 @@ namespace {
 
 void window_event(desktop_window &w, const SDL_Event &ev) {
     switch (ev.type) {
-    case SDL_QUIT: w.closed = true; break;
+    case SDL_QUIT:
+        w.closed = true;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT) {
             w.held = true;
@@ -173,7 +175,9 @@ void window_event(desktop_window &w, const SDL_Event &ev) {
             pointer_queue(pointer_action::release, ev.button.x, ev.button.y);
         }
         break;
-    case SDL_MOUSEMOTION: pointer_queue(pointer_action::move, ev.motion.x, ev.motion.y); break;
+    case SDL_MOUSEMOTION:
+        pointer_queue(pointer_action::move, ev.motion.x, ev.motion.y);
+        break;
     case SDL_KEYDOWN:
         desktop_key_down(ev.key.keysym.sym, ev.key.repeat != 0);
         break;
@@ -184,24 +188,32 @@ void window_event(desktop_window &w, const SDL_Event &ev) {
             raster_target_rescale(w.target, pixel_scale(w.renderer));
             w.lost = true;
             break;
-        case SDL_WINDOWEVENT_EXPOSED: w.lost = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            w.lost = true;
+            break;
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED: w.hidden = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            w.hidden = true;
+            break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
             w.hidden = false;
             w.lost = true;
             break;
-        default: break;
+        default:
+            break;
         }
         break;
-    case SDL_RENDER_TARGETS_RESET: w.lost = true; break;
+    case SDL_RENDER_TARGETS_RESET:
+        w.lost = true;
+        break;
     case SDL_RENDER_DEVICE_RESET:  // every texture is gone with the device
         raster_target_free(w.target);
         w.target = raster_target_for_renderer(w.renderer, pixel_scale(w.renderer));
         w.lost = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -304,7 +316,7 @@ int desktop_run(const desktop_options &options) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double tick = freq / frames_per_second;
     const int hidden_batch = frames_per_second / 5;
-    const int most_at_once = frames_per_second / 4;  // after a longer stall, do not race to catch up
+    const int most_at_once = frames_per_second / 4;                 // after a longer stall, do not race to catch up
     double due = static_cast<double>(SDL_GetPerformanceCounter());  // the first frame runs at once
     while (!w->closed) {
         double now = static_cast<double>(SDL_GetPerformanceCounter());

@@ -34,9 +34,9 @@ struct cached_texture {
 
 struct raster_target {
     SDL_Renderer *renderer = nullptr;
-    double scale = 1;                          // device pixels per design unit
+    double scale = 1;                                 // device pixels per design unit
     std::vector<std::vector<cached_texture>> images;  // [image][frame], loaded on first use
-    TTF_Font *font = nullptr;                  // one font; its size is set per text
+    TTF_Font *font = nullptr;                         // one font; its size is set per text
     std::unordered_map<std::string, cached_texture, text_key_hash> texts;
     // Images drawn at another scale (the quiz select's thumbnails), rasterised
     // once at the size they are drawn: sharper than scaling the full-size
@@ -49,7 +49,7 @@ struct raster_target {
     std::map<scaled_key, cached_texture> scaled;
     std::string key;  // scratch
     int64_t draws = 0;
-    size_t bytes = 0;  // the pixels of every cached texture
+    size_t bytes = 0;                              // the pixels of every cached texture
     std::vector<std::pair<int64_t, size_t>> idle;  // scratch of the cache's trim
 };
 
@@ -191,7 +191,8 @@ constexpr size_t cache_keep_bytes = size_t{16} << 20;
 
 size_t bytes_of(const cached_texture &c) { return static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4; }
 
-template <typename Fn> void cache_each(raster_target *t, Fn fn) {
+template <typename Fn>
+void cache_each(raster_target *t, Fn fn) {
     for (auto &frames : t->images)
         for (auto &c : frames) fn(c);
     for (auto &kv : t->texts) fn(kv.second);
@@ -254,8 +255,10 @@ void draw_text_cmd(raster_target *t, const draw_list &list, const draw_cmd &c) {
         if (!ct || !ct->tex) continue;
         const double w = ct->w / t->scale * (c.xscale / c.yscale);
         double left = line.x;
-        if (c.h == halign::center) left += (line.width - w) / 2;
-        else if (c.h == halign::right) left += line.width - w;
+        if (c.h == halign::center)
+            left += (line.width - w) / 2;
+        else if (c.h == halign::right)
+            left += line.width - w;
         SDL_FRect dst{static_cast<float>(left), static_cast<float>(line.y), static_cast<float>(w),
                       static_cast<float>(ct->h / t->scale)};
         SDL_SetTextureAlphaMod(ct->tex, c.colour.a);

@@ -180,7 +180,9 @@ EMSCRIPTEN_KEEPALIVE void tolva_web_redraw() { web().shown_valid = false; }
 
 // action: 0 press, 1 move, 2 release; in design units.
 EMSCRIPTEN_KEEPALIVE void tolva_web_pointer(int action, double x, double y) {
-    pointer_queue(action == 0 ? pointer_action::press : action == 1 ? pointer_action::move : pointer_action::release,
+    pointer_queue(action == 0   ? pointer_action::press
+                  : action == 1 ? pointer_action::move
+                                : pointer_action::release,
                   x, y);
 }
 
@@ -204,5 +206,4 @@ EMSCRIPTEN_KEEPALIVE const char *tolva_web_image_name(int image) {
 
 EMSCRIPTEN_KEEPALIVE const char *tolva_web_font_data() { return font_game_data().data(); }
 EMSCRIPTEN_KEEPALIVE int tolva_web_font_size() { return static_cast<int>(font_game_data().size()); }
-
 }

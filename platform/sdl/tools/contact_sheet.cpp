@@ -45,8 +45,7 @@ std::vector<image_entry> read_manifest(const std::string &path) {
         std::istringstream ss(line);
         image_entry e;
         int ox, oy;
-        if (ss >> e.name >> e.frames >> e.w >> e.h >> ox >> oy && e.name != "frame_origin")
-            out.push_back(e);
+        if (ss >> e.name >> e.frames >> e.w >> e.h >> ox >> oy && e.name != "frame_origin") out.push_back(e);
     }
     return out;
 }
@@ -59,8 +58,7 @@ struct sheet {
     std::map<std::string, std::vector<SDL_Texture *>> textures;
     std::map<std::string, image_entry> entries;
 
-    void text(TTF_Font *f, const std::string &s, int x, int y, SDL_Color c, bool centre = false,
-              bool middle = false) {
+    void text(TTF_Font *f, const std::string &s, int x, int y, SDL_Color c, bool centre = false, bool middle = false) {
         if (s.empty()) return;
         SDL_Surface *surf = TTF_RenderUTF8_Blended(f, s.c_str(), c);
         if (!surf) return;
@@ -113,8 +111,8 @@ void load_all(sheet &sh, const std::string &assets, const std::vector<image_entr
                 continue;
             }
             if (s->w != e.w || s->h != e.h) {
-                std::fprintf(stderr, "contact_sheet: %s is %dx%d, the manifest says %dx%d\n",
-                             path.c_str(), s->w, s->h, e.w, e.h);
+                std::fprintf(stderr, "contact_sheet: %s is %dx%d, the manifest says %dx%d\n", path.c_str(), s->w, s->h,
+                             e.w, e.h);
                 ++sh.failures;
             }
             list.push_back(SDL_CreateTextureFromSurface(sh.r, s));
@@ -211,8 +209,10 @@ int mockups(sheet &sh, int y0, bool draw) {
             double cx = bx + e.w / 2.0;
             if (std::strcmp(name, "hint_window") == 0) {
                 sh.blit("close_window", 0, bx + e.w - 60, y + 12, 1);
-                sh.text(sh.game_font, "Developed by:", static_cast<int>(cx), y + 16, SDL_Color{255, 255, 255, 255}, true);
-                sh.text(sh.game_font, "Example Studio", static_cast<int>(cx), y + 56, SDL_Color{255, 255, 255, 255}, true);
+                sh.text(sh.game_font, "Developed by:", static_cast<int>(cx), y + 16, SDL_Color{255, 255, 255, 255},
+                        true);
+                sh.text(sh.game_font, "Example Studio", static_cast<int>(cx), y + 56, SDL_Color{255, 255, 255, 255},
+                        true);
             } else {
                 sh.blit("close_window", 0, bx + e.w - 60, y + 12, 1);
                 const char *coins = "150";
@@ -229,8 +229,7 @@ int mockups(sheet &sh, int y0, bool draw) {
                 sh.blit_centred("money_symbol", 0, cx + tw * 0.5, ty);
                 const char *strip = std::strcmp(name, "shop_window") == 0 ? "hint_buy" : "iap";
                 int items = std::strcmp(name, "shop_window") == 0 ? 4 : 2;
-                if (std::strcmp(name, "shop_window") == 0)
-                    sh.blit("iap_shop", 0, bx + 16, y + 10, 1);
+                if (std::strcmp(name, "shop_window") == 0) sh.blit("iap_shop", 0, bx + 16, y + 10, 1);
                 for (int i = 0; i < items; ++i) {
                     int frame = std::strcmp(strip, "iap") == 0 ? (i ? 6 : 0) : i;
                     double iy = y + 100 + i * (std::strcmp(strip, "iap") == 0 ? 150 : 86);
@@ -249,7 +248,8 @@ int mockups(sheet &sh, int y0, bool draw) {
         const char *guess = "S_PER _ARI_";
         double gx = x + 80 - 60, gy = y + 30;
         for (const char *c = guess; *c; ++c) {
-            if (*c == '_') sh.blit_centred("dash", 0, gx, gy);
+            if (*c == '_')
+                sh.blit_centred("dash", 0, gx, gy);
             else if (*c != ' ')
                 sh.text(sh.game_font, std::string(1, *c), static_cast<int>(gx), static_cast<int>(gy),
                         SDL_Color{255, 255, 255, 255}, true, true);
@@ -288,19 +288,24 @@ int main(int argc, char **argv) {
     int width = 1500;
     double scale = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) width = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) scale = std::atof(argv[++i]);
-        else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc) skip.emplace_back(argv[++i]);
-        else if (std::strcmp(argv[i], "--mockups") == 0) with_mockups = true;
+        if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc)
+            width = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            scale = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc)
+            skip.emplace_back(argv[++i]);
+        else if (std::strcmp(argv[i], "--mockups") == 0)
+            with_mockups = true;
         else if (std::strcmp(argv[i], "--bg") == 0 && i + 1 < argc) {
             unsigned long v = std::strtoul(argv[++i], nullptr, 16);
             teal = SDL_Color{static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 255};
-        }
-        else pos.emplace_back(argv[i]);
+        } else
+            pos.emplace_back(argv[i]);
     }
     if (pos.size() < 2) {
-        std::fprintf(stderr, "usage: contact_sheet ASSETS_DIR OUT.png [--width PX] [--scale S] [--mockups] "
-                             "[--bg RRGGBB] [--skip NAME]... [NAME ...]\n");
+        std::fprintf(stderr,
+                     "usage: contact_sheet ASSETS_DIR OUT.png [--width PX] [--scale S] [--mockups] "
+                     "[--bg RRGGBB] [--skip NAME]... [NAME ...]\n");
         return 1;
     }
     only.assign(pos.begin() + 2, pos.end());
@@ -323,10 +328,10 @@ int main(int argc, char **argv) {
     // the mock-ups need these besides what is drawn above them
     std::vector<image_entry> to_load = images;
     if (with_mockups) {
-        for (const char *n : {"level_select", "level_locked", "quiz_select", "shop_window", "iap_window",
-                              "hint_window", "close_window", "money_symbol", "hint_buy", "iap", "iap_shop",
-                              "dash", "keyboard", "return", "company_hint", "description_hint", "hint",
-                              "arrow_left", "arrow_right", "confetti"}) {
+        for (const char *n : {"level_select",     "level_locked", "quiz_select",  "shop_window", "iap_window",
+                              "hint_window",      "close_window", "money_symbol", "hint_buy",    "iap",
+                              "iap_shop",         "dash",         "keyboard",     "return",      "company_hint",
+                              "description_hint", "hint",         "arrow_left",   "arrow_right", "confetti"}) {
             bool have = false;
             for (auto &e : to_load) have = have || e.name == n;
             for (auto &e : all)
