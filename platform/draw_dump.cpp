@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/json.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
 
@@ -20,21 +21,8 @@ void put_colour(std::string &out, rgba c) {
 
 // A quoted string with JSON's escapes, so that a line of text stays one line.
 void put_quoted(std::string &out, std::string_view s) {
-    out += " \"";
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
+    out += ' ';
+    json_quote_append(out, s);
 }
 
 const char *name_of(halign h) { return h == halign::left ? "left" : h == halign::center ? "center" : "right"; }

@@ -17,35 +17,37 @@ void json_writer::number(double v) {
     out_ += buf;
 }
 
-void json_writer::string_literal(std::string_view s) {
-    out_ += '"';
+void json_quote_append(std::string &out, std::string_view s) {
+    out += '"';
     for (char ch : s) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
         case '"':
-            out_ += "\\\"";
+            out += "\\\"";
             break;
         case '\\':
-            out_ += "\\\\";
+            out += "\\\\";
             break;
         case '\n':
-            out_ += "\\n";
+            out += "\\n";
             break;
         case '\r':
-            out_ += "\\r";
+            out += "\\r";
             break;
         case '\t':
-            out_ += "\\t";
+            out += "\\t";
             break;
         default:
             if (c < 0x20) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out_ += buf;
+                out += buf;
             } else {
-                out_ += ch;
+                out += ch;
             }
         }
     }
-    out_ += '"';
+    out += '"';
 }
+
+void json_writer::string_literal(std::string_view s) { json_quote_append(out_, s); }

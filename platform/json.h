@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// Appends s as a JSON string literal, quotes and escapes included.
+void json_quote_append(std::string &out, std::string_view s);
+
 class json_writer {
 public:
     void begin_object() {

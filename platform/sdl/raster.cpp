@@ -223,22 +223,18 @@ void cache_trim(raster_target *t) {
     for (auto &frames : t->images)
         for (auto &c : frames)
             if (c.used < cut) uncache(t, c);
-    for (auto i = t->texts.begin(); i != t->texts.end();) {
-        if (i->second.used >= cut) {
-            ++i;
-            continue;
+    auto evict = [&](auto &cache) {
+        for (auto i = cache.begin(); i != cache.end();) {
+            if (i->second.used >= cut) {
+                ++i;
+                continue;
+            }
+            uncache(t, i->second);
+            i = cache.erase(i);
         }
-        uncache(t, i->second);
-        i = t->texts.erase(i);
-    }
-    for (auto i = t->scaled.begin(); i != t->scaled.end();) {
-        if (i->second.used >= cut) {
-            ++i;
-            continue;
-        }
-        uncache(t, i->second);
-        i = t->scaled.erase(i);
-    }
+    };
+    evict(t->texts);
+    evict(t->scaled);
 }
 
 // Paints the lines the core laid out. A line's texture is copied at its own
