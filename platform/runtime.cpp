@@ -126,9 +126,7 @@ void deliver(const pointer_event &ev) {
     s.px = ev.x;
     s.py = ev.y;
     switch (ev.action) {
-    case pointer_action::move:
-        update_hover();
-        break;
+    case pointer_action::move: update_hover(); break;
     case pointer_action::press: {
         s.held = true;
         update_hover();

@@ -60,12 +60,9 @@ void service_hooks_set(const service_hooks &h) { hooks() = h; }
 
 const char *os_name(os_kind os) {
     switch (os) {
-    case os_kind::android:
-        return "android";
-    case os_kind::ios:
-        return "ios";
-    default:
-        return "other";
+    case os_kind::android: return "android";
+    case os_kind::ios: return "ios";
+    default: return "other";
     }
 }
 

@@ -153,19 +153,13 @@ private:
 
     static void apply(std::map<std::string, int> &names, const FolderOp &op) {
         switch (op.kind) {
-        case FolderOp::create:
-            names[op.name] = op.inode;
-            break;
-        case FolderOp::link:
-            names[op.to] = op.inode;
-            break;
+        case FolderOp::create: names[op.name] = op.inode; break;
+        case FolderOp::link: names[op.to] = op.inode; break;
         case FolderOp::rename:
             names.erase(op.name);
             names[op.to] = op.inode;
             break;
-        case FolderOp::unlink:
-            names.erase(op.name);
-            break;
+        case FolderOp::unlink: names.erase(op.name); break;
         }
     }
 

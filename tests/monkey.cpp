@@ -186,27 +186,13 @@ private:
         } else if (roll < 86) {  // the phone's services change
             service_state &s = services();
             switch (r.below(7)) {
-            case 0:
-                s.network = !s.network;
-                break;
-            case 1:
-                s.login_succeeds = !s.login_succeeds;
-                break;
-            case 2:
-                s.logged_in = !s.logged_in;
-                break;
-            case 3:
-                s.available = !s.available;
-                break;
-            case 4:
-                s.first_ready = !s.first_ready;
-                break;
-            case 5:
-                s.second_ready = !s.second_ready;
-                break;
-            default:
-                s.os = static_cast<os_kind>(r.below(3));
-                break;
+            case 0: s.network = !s.network; break;
+            case 1: s.login_succeeds = !s.login_succeeds; break;
+            case 2: s.logged_in = !s.logged_in; break;
+            case 3: s.available = !s.available; break;
+            case 4: s.first_ready = !s.first_ready; break;
+            case 5: s.second_ready = !s.second_ready; break;
+            default: s.os = static_cast<os_kind>(r.below(3)); break;
             }
             frame();
         } else {  // time passes

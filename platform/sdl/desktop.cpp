@@ -160,9 +160,7 @@ namespace {
 
 void window_event(desktop_window &w, const SDL_Event &ev) {
     switch (ev.type) {
-    case SDL_QUIT:
-        w.closed = true;
-        break;
+    case SDL_QUIT: w.closed = true; break;
     case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT) {
             w.held = true;
@@ -175,12 +173,8 @@ void window_event(desktop_window &w, const SDL_Event &ev) {
             pointer_queue(pointer_action::release, ev.button.x, ev.button.y);
         }
         break;
-    case SDL_MOUSEMOTION:
-        pointer_queue(pointer_action::move, ev.motion.x, ev.motion.y);
-        break;
-    case SDL_KEYDOWN:
-        desktop_key_down(ev.key.keysym.sym, ev.key.repeat != 0);
-        break;
+    case SDL_MOUSEMOTION: pointer_queue(pointer_action::move, ev.motion.x, ev.motion.y); break;
+    case SDL_KEYDOWN: desktop_key_down(ev.key.keysym.sym, ev.key.repeat != 0); break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -188,32 +182,24 @@ void window_event(desktop_window &w, const SDL_Event &ev) {
             raster_target_rescale(w.target, pixel_scale(w.renderer));
             w.lost = true;
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            w.lost = true;
-            break;
+        case SDL_WINDOWEVENT_EXPOSED: w.lost = true; break;
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            w.hidden = true;
-            break;
+        case SDL_WINDOWEVENT_MINIMIZED: w.hidden = true; break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
             w.hidden = false;
             w.lost = true;
             break;
-        default:
-            break;
+        default: break;
         }
         break;
-    case SDL_RENDER_TARGETS_RESET:
-        w.lost = true;
-        break;
+    case SDL_RENDER_TARGETS_RESET: w.lost = true; break;
     case SDL_RENDER_DEVICE_RESET:  // every texture is gone with the device
         raster_target_free(w.target);
         w.target = raster_target_for_renderer(w.renderer, pixel_scale(w.renderer));
         w.lost = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

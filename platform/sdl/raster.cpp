@@ -345,9 +345,7 @@ void raster_target_draw(raster_target *t, const draw_list &list) {
             SDL_RenderCopyF(r, tex, nullptr, &dst);
             break;
         }
-        case draw_kind::text:
-            draw_text_cmd(t, list, c);
-            break;
+        case draw_kind::text: draw_text_cmd(t, list, c); break;
         }
     }
     cache_trim(t);

@@ -69,9 +69,7 @@ void encode(const draw_list &l, std::vector<double> &out) {
     for (const draw_cmd &c : l.cmds) {
         p[0] = static_cast<double>(c.kind);
         switch (c.kind) {
-        case draw_kind::rect:
-            p[1] = c.x, p[2] = c.y, p[3] = c.x2, p[4] = c.y2, p[5] = colour_number(c.colour);
-            break;
+        case draw_kind::rect: p[1] = c.x, p[2] = c.y, p[3] = c.x2, p[4] = c.y2, p[5] = colour_number(c.colour); break;
         case draw_kind::image: {
             const image_info &info = image_get(c.image);
             double ox = info.origin_x, oy = info.origin_y;
