@@ -15,3 +15,9 @@ if(TOLVA_PYTHON3)
   add_test(NAME Layout.NoCircleOfIncludesAmongTheGamesModules
     COMMAND ${TOLVA_PYTHON3} "${CMAKE_SOURCE_DIR}/tools/include_cycles.py" "${CMAKE_SOURCE_DIR}")
 endif()
+if(TOLVA_PYTHON3)
+  # The desktop's icon is the one drawing the browser's icons are made from too.
+  add_test(NAME Assets.TheDesktopIconIsTheGamesIconDrawing
+    COMMAND ${TOLVA_PYTHON3} "${CMAKE_SOURCE_DIR}/tools/icon_art.py" --check
+            "${CMAKE_SOURCE_DIR}/assets/linux/org.tolva.Tolva.svg")
+endif()

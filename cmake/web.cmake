@@ -15,14 +15,21 @@ set(web_exports
   _tolva_web_frame_number _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size)
 list(JOIN web_exports "," web_exports)
 
+# Both modules: loaded as a factory, in a memory that grows as it needs, linked into the site.
+function(tolva_web_module target output export environment)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${TOLVA_WEB_SITE}")
+  target_link_options(${target} PRIVATE -sMODULARIZE=1 -sEXPORT_NAME=${export} -sENVIRONMENT=${environment}
+    -sALLOW_MEMORY_GROWTH=1)
+endfunction()
+
 add_executable(tolva_web platform/web/web.cpp platform/web/web_fs.cpp)
+tolva_web_module(tolva_web tolva Tolva web,node)
 target_link_libraries(tolva_web PRIVATE tolva_game)
-set_target_properties(tolva_web PROPERTIES OUTPUT_NAME tolva SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${TOLVA_WEB_SITE}"
+set_target_properties(tolva_web PROPERTIES
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js;${CMAKE_SOURCE_DIR}/assets/images.txt")
 target_link_options(tolva_web PRIVATE
-  -sMODULARIZE=1 -sEXPORT_NAME=Tolva -sENVIRONMENT=web,node
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sINITIAL_MEMORY=33554432
   --no-entry
   "-sEXPORTED_FUNCTIONS=${web_exports}"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPU8,HEAPF64"
@@ -32,13 +39,9 @@ target_link_options(tolva_web PRIVATE
 
 # The sound generator, unchanged: the same bytes as the native tool writes.
 add_executable(tolva_soundgen tools/soundgen.cpp)
-set_target_properties(tolva_soundgen PROPERTIES OUTPUT_NAME soundgen SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${TOLVA_WEB_SITE}"
-  COMPILE_OPTIONS "-O2;-Wall;-Wextra")
-target_link_options(tolva_soundgen PRIVATE
-  -sMODULARIZE=1 -sEXPORT_NAME=Soundgen -sENVIRONMENT=worker,node
-  -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=callMain,FS")
+tolva_web_module(tolva_soundgen soundgen Soundgen worker,node)
+set_target_properties(tolva_soundgen PROPERTIES COMPILE_OPTIONS "-O2;-Wall;-Wextra")
+target_link_options(tolva_soundgen PRIVATE -sINVOKE_RUN=0 "-sEXPORTED_RUNTIME_METHODS=callMain,FS")
 
 # The site: the page, its scripts, the pictures in one file, the manifest, the
 # icons and the service worker with its list of files (tools/web_site.py).

@@ -39,6 +39,9 @@ struct draw_cmd {
     // stretched across by xscale / yscale.
     uint32_t line_first = 0, line_count = 0;
     double size = 0;  // text: the typeface's size in design units
+    // image: where the picture lands, its origin and scale applied, so that a
+    // binding only paints it there.
+    double left = 0, top = 0, right = 0, bottom = 0;
     bool operator==(const draw_cmd &) const = default;
 };
 

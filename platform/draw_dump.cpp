@@ -48,7 +48,7 @@ std::string draw_list_dump(const draw_list &list) {
                 out += " #" + std::to_string(c.image);
             }
             out += ' ' + std::to_string(c.frame);
-            for (double v : {c.x, c.y, c.xscale, c.yscale}) put_number(out, v);
+            for (double v : {c.x, c.y, c.xscale, c.yscale, c.left, c.top, c.right, c.bottom}) put_number(out, v);
             put_colour(out, c.colour);
             put_number(out, c.alpha);
             break;

@@ -1,5 +1,7 @@
 #include "platform/font.h"
 
+#include "platform/utf8.h"
+
 #include <array>
 
 #define STBTT_STATIC
@@ -85,29 +87,6 @@ bool font_load(const unsigned char *data, size_t size) {
 
 std::string_view font_game_data() {
     return std::string_view(reinterpret_cast<const char *>(embedded_font), embedded_font_size);
-}
-
-uint32_t utf8_next(std::string_view &text) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char c = byte(0);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
-    bool ok = len != 0 && len <= text.size();
-    for (size_t i = 1; ok && i < len; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            ok = false;
-        else
-            cp = (cp << 6) | (byte(i) & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-    static constexpr uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-        text.remove_prefix(1);
-        return 0xFFFD;
-    }
-    text.remove_prefix(len);
-    return cp;
 }
 
 double font_text_width(std::string_view text) {

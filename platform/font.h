@@ -26,7 +26,3 @@ double font_ascent();
 // The bytes of the game's own typeface, as compiled in: a binding that paints
 // text loads this very file, so that glyphs land where the core measured them.
 std::string_view font_game_data();
-
-// Decodes one character from the front of text, removing it; U+FFFD for a
-// malformed sequence (one byte taken).
-uint32_t utf8_next(std::string_view &text);

@@ -50,6 +50,19 @@ public:
         value_prefix();
         out_ += "null";
     }
+    // A key and its value in one call, a field a line in the writers of the state files.
+    void field_text(std::string_view k, std::string_view v) {
+        key(k);
+        string(v);
+    }
+    void field_integer(std::string_view k, long long v) {
+        key(k);
+        integer(v);
+    }
+    void field_number(std::string_view k, double v) {
+        key(k);
+        number(v);
+    }
     const std::string &str() const { return out_; }
 
 private:

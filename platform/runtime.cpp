@@ -307,16 +307,20 @@ int image_frame_count(int image) { return image < 0 ? 0 : image_get(image).frame
 
 int image_count() { return static_cast<int>(rt().images.size()); }
 
+box image_box(int image, int frame, double x, double y, double xscale, double yscale) {
+    const image_info &im = image_get(image);
+    double ox = im.origin_x, oy = im.origin_y;
+    if (frame >= 0 && static_cast<size_t>(frame) < im.frame_origin_x.size()) {
+        ox = im.frame_origin_x[static_cast<size_t>(frame)];
+        oy = im.frame_origin_y[static_cast<size_t>(frame)];
+    }
+    const double left = x - ox * xscale, top = y - oy * yscale;
+    return box{left, top, left + im.width * xscale, top + im.height * yscale};
+}
+
 box entity_bbox(const entity &e) {
     if (e.image < 0) return box{e.x, e.y, e.x, e.y};
-    const image_info &im = image_get(e.image);
-    double ox = im.origin_x, oy = im.origin_y;
-    int f = static_cast<int>(e.frame);
-    if (f >= 0 && static_cast<size_t>(f) < im.frame_origin_x.size()) {
-        ox = im.frame_origin_x[static_cast<size_t>(f)];
-        oy = im.frame_origin_y[static_cast<size_t>(f)];
-    }
-    return box{e.x - ox, e.y - oy, e.x - ox + im.width, e.y - oy + im.height};
+    return image_box(e.image, static_cast<int>(e.frame), e.x, e.y, 1, 1);
 }
 
 void pointer_queue(pointer_action action, double x, double y) {
@@ -336,9 +340,9 @@ bool pointer_over(const entity &e) {
     return s.px >= b.left && s.px < b.right && s.py >= b.top && s.py < b.bottom;
 }
 
-void key_queue(int key) { rt().keys.push_back(key); }
-
-bool key_repeats(int key) { return key == key_backspace; }
+void key_queue(int key, bool repeat) {
+    if (!repeat || key == key_backspace) rt().keys.push_back(key);
+}
 
 void notification_queue(int type) { rt().notifications.push_back(type); }
 
@@ -466,6 +470,8 @@ void draw_image(int image, int frame, double x, double y, double xscale, double 
     c.yscale = yscale;
     c.colour = tint;
     c.alpha = std::clamp(alpha, 0.0, 1.0);
+    const box b = image_box(image, c.frame, x, y, xscale, yscale);
+    c.left = b.left, c.top = b.top, c.right = b.right, c.bottom = b.bottom;
     rt().list.cmds.push_back(c);
 }
 

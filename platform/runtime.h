@@ -122,6 +122,8 @@ struct box {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 box entity_bbox(const entity &e);
+// Where an image's frame lands drawn at (x, y) and a scale: its origin and size applied.
+box image_box(int image, int frame, double x, double y, double xscale, double yscale);
 
 // --- pointer ---
 enum class pointer_action { press, move, release };
@@ -142,10 +144,9 @@ bool point_on_surface(double x, double y);
 constexpr int key_backspace = 8;
 constexpr int key_escape = 27;
 // Queued by the binding; delivered in the next frame, after the pointer events.
-void key_queue(int key);
-// Whether a key held down acts again at the system's key-repeat rate: only
-// Backspace, which erases letter after letter; every other key acts once.
-bool key_repeats(int key);
+// `repeat`: the system's key repeat sent it while the key is held. A held key
+// acts once, but for Backspace, which erases letter after letter.
+void key_queue(int key, bool repeat = false);
 
 // --- asynchronous notifications (ad networks), delivered between frames ---
 void notification_queue(int type);

@@ -39,8 +39,6 @@ std::vector<std::string> split_words(std::string_view line) {
     return out;
 }
 
-bool parse_number(const std::string &s, double &out) { return number_read(s, out); }
-
 bool parse_count(const std::string &s, long long &out) {
     const char *b = s.data(), *e = s.data() + s.size();
     auto r = std::from_chars(b, e, out);
@@ -68,7 +66,7 @@ std::string write_file(const std::string &path, const std::string &text) {
 
 std::string pointer_command(pointer_action action, const std::vector<std::string> &w) {
     double x = 0, y = 0;
-    if (w.size() != 3 || !parse_number(w[1], x) || !parse_number(w[2], y)) return "expected: " + w[0] + " X Y";
+    if (w.size() != 3 || !number_read(w[1], x) || !number_read(w[2], y)) return "expected: " + w[0] + " X Y";
     pointer_queue(action, x, y);
     return "";
 }
@@ -84,8 +82,7 @@ std::string tap_at(double x, double y) {
 // The state file's opening: the frame and the controller's fields, the object left open.
 void state_head(json_writer &j) {
     j.begin_object();
-    j.key("frame");
-    j.integer(frame_number());
+    j.field_integer("frame", frame_number());
     if (state_fields) state_fields(j);
 }
 
@@ -114,7 +111,7 @@ std::string script_line_run(std::string_view raw) {
     if (cmd == "release") return pointer_command(pointer_action::release, w);
     if (cmd == "tap") {
         double x = 0, y = 0;
-        if (w.size() != 3 || !parse_number(w[1], x) || !parse_number(w[2], y)) return "expected: tap X Y";
+        if (w.size() != 3 || !number_read(w[1], x) || !number_read(w[2], y)) return "expected: tap X Y";
         return tap_at(x, y);
     }
     if (cmd == "tap-button") {
@@ -256,23 +253,17 @@ std::string script_state_json() {
     j.begin_array();
     for (entity *e : entities_live()) {
         j.begin_object();
-        j.key("id");
-        j.integer(e->id);
-        j.key("kind");
-        j.string(kind_get(e->kind).name);
-        j.key("x");
-        j.number(e->x);
-        j.key("y");
-        j.number(e->y);
-        j.key("depth");
-        j.number(e->depth);
+        j.field_integer("id", e->id);
+        j.field_text("kind", kind_get(e->kind).name);
+        j.field_number("x", e->x);
+        j.field_number("y", e->y);
+        j.field_number("depth", e->depth);
         j.key("image");
         if (e->image >= 0)
             j.string(image_get(e->image).name);
         else
             j.null();
-        j.key("frame");
-        j.number(e->frame);
+        j.field_number("frame", e->frame);
         box b = entity_bbox(*e);
         j.key("bbox");
         j.begin_array();
@@ -282,10 +273,8 @@ std::string script_state_json() {
         j.number(b.bottom);
         j.end_array();
         if (std::string(kind_get(e->kind).name) == "button") {
-            j.key("buttontype");
-            j.string(e->buttontype);
-            j.key("buttonfunction");
-            j.string(e->buttonfunction);
+            j.field_text("buttontype", e->buttontype);
+            j.field_text("buttonfunction", e->buttonfunction);
         }
         j.end_object();
     }
@@ -294,10 +283,8 @@ std::string script_state_json() {
     j.begin_array();
     for (const log_entry &l : log_entries()) {
         j.begin_object();
-        j.key("frame");
-        j.integer(l.frame);
-        j.key("event");
-        j.string(l.event);
+        j.field_integer("frame", l.frame);
+        j.field_text("event", l.event);
         for (const log_field &f : l.fields) {
             j.key(f.key);
             if (f.is_number)

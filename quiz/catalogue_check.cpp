@@ -62,20 +62,6 @@ bool has_control(std::string_view s) {
 
 }  // namespace
 
-int utf8_length(std::string_view s) {
-    int n = 0;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return -1;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
-        i += len;
-        ++n;
-    }
-    return n;
-}
-
 std::vector<catalogue_problem> catalogue_check(std::string_view text, int expected_rows) {
     std::vector<catalogue_problem> out;
     auto bad = [&](int line, const char *rule, std::string what) { out.push_back({line, rule, std::move(what)}); };

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/utf8.h"  // utf8_length
+
 struct catalogue_problem {
     int line;          // line of the content text, 0 for the whole file
     std::string rule;  // a short stable name, e.g. "title-length"
@@ -17,6 +19,3 @@ struct catalogue_problem {
 // Every problem of the content text; empty when it is fit to ship.
 // expected_rows is the number of entries the game needs (170).
 std::vector<catalogue_problem> catalogue_check(std::string_view text, int expected_rows);
-
-// Number of characters of a UTF-8 string; -1 when it is not valid UTF-8.
-int utf8_length(std::string_view s);

@@ -63,15 +63,6 @@ void scene_main_create() { entity_create(kind_splashscreen, 0, 0); }
 
 void state_fields(json_writer &j) {
     const game_state &state = game();
-    // One field a line, in the order of the state of play.
-    auto text = [&](const char *k, std::string_view v) {
-        j.key(k);
-        j.string(v);
-    };
-    auto number = [&](const char *k, long long v) {
-        j.key(k);
-        j.integer(v);
-    };
     auto entity_handle = [&](const char *k, handle v) {
         j.key(k);
         if (entity_exists(v))
@@ -79,25 +70,26 @@ void state_fields(json_writer &j) {
         else
             j.null();
     };
-    text("gamepage", page_name(state.gamepage));
-    number("levelselected", state.levelselected);
-    number("quizselected", state.quizselected);
-    number("bgm", state.bgm);
-    number("quiznumber", state.quiznumber);
-    text("quizname", state.quizname);
-    text("descriptionhint", state.descriptionhint);
-    text("companyhint", state.companyhint);
-    number("quizsolved", state.quizsolved);
-    number("descriptionhintbought", state.descriptionhintbought);
+    // In the order of the state of play.
+    j.field_text("gamepage", page_name(state.gamepage));
+    j.field_integer("levelselected", state.levelselected);
+    j.field_integer("quizselected", state.quizselected);
+    j.field_integer("bgm", state.bgm);
+    j.field_integer("quiznumber", state.quiznumber);
+    j.field_text("quizname", state.quizname);
+    j.field_text("descriptionhint", state.descriptionhint);
+    j.field_text("companyhint", state.companyhint);
+    j.field_integer("quizsolved", state.quizsolved);
+    j.field_integer("descriptionhintbought", state.descriptionhintbought);
     entity_handle("descriptionbutton", state.descriptionbutton);
-    number("companyhintbought", state.companyhintbought);
+    j.field_integer("companyhintbought", state.companyhintbought);
     entity_handle("companybutton", state.companybutton);
-    text("lettershintbought", state.lettershintbought);
-    text("playerguess", state.playerguess);
-    number("emptyspace", state.emptyspace);
-    number("music", state.music);
-    number("sound", state.sound);
-    number("monies", state.monies);
+    j.field_text("lettershintbought", state.lettershintbought);
+    j.field_text("playerguess", state.playerguess);
+    j.field_integer("emptyspace", state.emptyspace);
+    j.field_integer("music", state.music);
+    j.field_integer("sound", state.sound);
+    j.field_integer("monies", state.monies);
 }
 
 }  // namespace

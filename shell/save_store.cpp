@@ -1,6 +1,7 @@
 #include "shell/save_store.h"
 
 #include "platform/numbers.h"
+#include "platform/utf8.h"
 #include "shell/save_fs.h"
 
 #define SI_NO_CONVERSION
@@ -66,41 +67,7 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool is_utf8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0u) != 0x80u) return false;
-            cp = (cp << 6) | (d & 0x3Fu);
-        }
-        if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
-        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return false;
-        i += len;
-    }
-    return true;
-}
+bool is_utf8(std::string_view s) { return utf8_length(s) >= 0; }
 
 // A control character other than tab, CR and LF (NUL among them).
 bool has_junk_control(std::string_view s) {

@@ -12,8 +12,8 @@ sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   sw.js                 the service worker, with the list of every file above
                         and a version made from their bytes
 
-The icons are pixel art drawn here: the splash screen's quiz card with its
-question mark, in the game's colours, on its background colour. Every output
+The icons are the game's one icon drawing (tools/icon_art.py), scaled by whole
+pixels a cell onto its background colour. Every output
 depends only on the inputs: running it twice writes the same bytes.
 
 Usage: web_site.py --source REPO --site SITE --font-licence FILE
@@ -28,63 +28,10 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from icon_art import BACKGROUND, icon_cells, rgb  # noqa: E402  the one drawing of the icon
+
 PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "sound_worker.js", "manifest.webmanifest"]
-
-BACKGROUND = "1A535C"
-INK = "13262C"
-CARD = "FFC83D"
-PANEL = "FFF4DC"
-MARK = "FF6B57"
-
-# The question mark, one character a pixel.
-QUESTION = [
-    ".####.",
-    "##..##",
-    "....##",
-    "...##.",
-    "..##..",
-    "..##..",
-    "......",
-    "..##..",
-]
-
-
-def icon_cells():
-    """The icon's art: 24 x 24 cells of colour (None: background)."""
-    n = 24
-    cells = [[None] * n for _ in range(n)]
-
-    def box(x0, y0, x1, y1, fill, edge, round_corners):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                corner = (x in (x0, x1)) and (y in (y0, y1))
-                if corner and round_corners:
-                    continue
-                on_edge = x in (x0, x1) or y in (y0, y1)
-                near_corner = round_corners and ((x in (x0 + 1, x1 - 1)) and (y in (y0 + 1, y1 - 1)))
-                cells[y][x] = edge if on_edge or near_corner else fill
-
-    box(4, 2, 19, 21, CARD, INK, True)       # the card
-    box(6, 4, 17, 16, PANEL, INK, False)     # its picture panel
-    for y, row in enumerate(QUESTION):       # the mark, ringed with ink
-        for x, ch in enumerate(row):
-            if ch == "#":
-                cx, cy = 9 + x, 6 + y
-                for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
-                    if cells[cy + dy][cx + dx] == PANEL:
-                        cells[cy + dy][cx + dx] = INK
-    for y, row in enumerate(QUESTION):
-        for x, ch in enumerate(row):
-            if ch == "#":
-                cells[6 + y][9 + x] = MARK
-    for x in range(9, 15):                   # the card's bar
-        cells[18][x] = INK
-    return cells
-
-
-def rgb(hex6):
-    return bytes(int(hex6[i:i + 2], 16) for i in (0, 2, 4))
-
 
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""

@@ -271,7 +271,7 @@ bool desktop_window_pixels(desktop_window *w, int &width, int &height, std::vect
 
 void desktop_key_down(int keycode, bool repeat) {
     int k = key_of(static_cast<SDL_Keycode>(keycode));
-    if (k >= 0 && (!repeat || key_repeats(k))) key_queue(k);
+    if (k >= 0) key_queue(k, repeat);
 }
 
 std::string desktop_save_dir() {

@@ -84,16 +84,19 @@ void surface_tint(SDL_Surface *s, rgba tint) {
     SDL_UnlockSurface(s);
 }
 
+size_t bytes_of(const cached_texture &c) { return static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4; }
+
 // Takes a new texture into the cache's count, as used by this draw.
 cached_texture cached(raster_target *t, SDL_Texture *tex, int w, int h) {
-    if (tex) t->bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    return cached_texture{tex, w, h, t->draws};
+    cached_texture c{tex, w, h, t->draws};
+    if (tex) t->bytes += bytes_of(c);
+    return c;
 }
 
 void uncache(raster_target *t, cached_texture &c) {
     if (!c.tex) return;
     SDL_DestroyTexture(c.tex);
-    t->bytes -= static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4;
+    t->bytes -= bytes_of(c);
     c = cached_texture{};
 }
 
@@ -189,8 +192,6 @@ cached_texture *text_texture(raster_target *t, std::string_view line, int size10
 // longest is rasterised again should it come back.
 constexpr size_t cache_keep_bytes = size_t{16} << 20;
 
-size_t bytes_of(const cached_texture &c) { return static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4; }
-
 template <typename Fn>
 void cache_each(raster_target *t, Fn fn) {
     for (auto &frames : t->images)
@@ -201,7 +202,8 @@ void cache_each(raster_target *t, Fn fn) {
 
 // Frees the textures that went longest unused until the rest fits the budget.
 void cache_trim(raster_target *t) {
-    auto &idle = t->idle;  // (last use, bytes) of every texture this draw did not use
+    if (t->bytes <= cache_keep_bytes) return;  // all of it fits: nothing to look at
+    auto &idle = t->idle;                      // (last use, bytes) of every texture this draw did not use
     idle.clear();
     size_t idle_bytes = 0;
     cache_each(t, [&](const cached_texture &c) {
@@ -332,14 +334,8 @@ void raster_target_draw(raster_target *t, const draw_list &list) {
                                    : image_texture(t, c.image, c.frame);
             if (!tex) break;
             const rgba mod = scaled ? rgba_white : c.colour;  // a scaled texture has its tint baked in
-            const image_info &info = image_get(c.image);
-            double ox = info.origin_x, oy = info.origin_y;
-            if (static_cast<size_t>(c.frame) < info.frame_origin_x.size()) {
-                ox = info.frame_origin_x[static_cast<size_t>(c.frame)];
-                oy = info.frame_origin_y[static_cast<size_t>(c.frame)];
-            }
-            SDL_FRect dst{static_cast<float>(c.x - ox * c.xscale), static_cast<float>(c.y - oy * c.yscale),
-                          static_cast<float>(info.width * c.xscale), static_cast<float>(info.height * c.yscale)};
+            SDL_FRect dst{static_cast<float>(c.left), static_cast<float>(c.top), static_cast<float>(c.right - c.left),
+                          static_cast<float>(c.bottom - c.top)};
             SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
             SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255)));
             SDL_RenderCopyF(r, tex, nullptr, &dst);

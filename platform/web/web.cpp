@@ -34,8 +34,8 @@ constexpr const char *asset_folder = "/assets";  // images.txt, packed into the 
 // The draw list as numbers for the page to read from the module's memory: a
 // head (command count, line count, where the text is and its length, where
 // the lines start), then draw_cmd_size numbers a command, draw_line_size a
-// line. Image places are worked out here, origin and scale applied, so the
-// page only turns design units into pixels.
+// line. Images carry the box the core placed them in, so the page only turns
+// design units into pixels.
 constexpr size_t draw_head_size = 6, draw_cmd_size = 10, draw_line_size = 6;
 
 struct binding_state {
@@ -70,19 +70,11 @@ void encode(const draw_list &l, std::vector<double> &out) {
         p[0] = static_cast<double>(c.kind);
         switch (c.kind) {
         case draw_kind::rect: p[1] = c.x, p[2] = c.y, p[3] = c.x2, p[4] = c.y2, p[5] = colour_number(c.colour); break;
-        case draw_kind::image: {
-            const image_info &info = image_get(c.image);
-            double ox = info.origin_x, oy = info.origin_y;
-            if (static_cast<size_t>(c.frame) < info.frame_origin_x.size()) {
-                ox = info.frame_origin_x[static_cast<size_t>(c.frame)];
-                oy = info.frame_origin_y[static_cast<size_t>(c.frame)];
-            }
+        case draw_kind::image:
             p[1] = c.image, p[2] = c.frame;
-            p[3] = c.x - ox * c.xscale, p[4] = c.y - oy * c.yscale;
-            p[5] = info.width * c.xscale, p[6] = info.height * c.yscale;
+            p[3] = c.left, p[4] = c.top, p[5] = c.right - c.left, p[6] = c.bottom - c.top;
             p[7] = colour_number(c.colour), p[8] = c.alpha;
             break;
-        }
         case draw_kind::text:
             p[1] = colour_number(c.colour), p[2] = c.size;
             p[3] = c.yscale != 0 ? c.xscale / c.yscale : 1;
@@ -184,8 +176,8 @@ EMSCRIPTEN_KEEPALIVE void tolva_web_pointer(int action, double x, double y) {
                   x, y);
 }
 
-// 'a'..'z', 8 backspace, 27 escape.
-EMSCRIPTEN_KEEPALIVE void tolva_web_key(int key) { key_queue(key); }
+// 'a'..'z', 8 backspace, 27 escape; repeat: sent by the key repeat of a held key.
+EMSCRIPTEN_KEEPALIVE void tolva_web_key(int key, int repeat) { key_queue(key, repeat != 0); }
 
 EMSCRIPTEN_KEEPALIVE void tolva_web_notify(int type) { notification_queue(type); }
 

@@ -58,8 +58,6 @@ void forget(std::string_view path) {
 
 bool folder_exists(std::string_view path) { return mem().folders.count(path) != 0; }
 
-std::string parent_of(const std::string &path) { return save_fs_parent(path); }
-
 }  // namespace
 
 void web_fs_reset(const std::string &folder, const web_keeper &keeper) {
@@ -69,7 +67,7 @@ void web_fs_reset(const std::string &folder, const web_keeper &keeper) {
     while (m.folder.size() > 1 && m.folder.back() == '/') m.folder.pop_back();
     m.keeper = keeper;
     m.folders.insert("/");
-    for (std::string f = m.folder; f != "/" && f != "."; f = parent_of(f)) m.folders.insert(f);
+    for (std::string f = m.folder; f != "/" && f != "."; f = save_fs_parent(f)) m.folders.insert(f);
 }
 
 void web_fs_file_load(std::string_view name, std::string_view data) {
@@ -87,7 +85,7 @@ save_fs_table web_fs_table() {
             return m.next_fd++;
         }
         if (folder_exists(path)) return fail(EISDIR);
-        if (!folder_exists(parent_of(path))) return fail(ENOENT);
+        if (!folder_exists(save_fs_parent(path))) return fail(ENOENT);
         auto it = m.files.find(path);
         if (it == m.files.end()) {
             if (!(flags & O_CREAT)) return fail(ENOENT);
@@ -114,7 +112,7 @@ save_fs_table web_fs_table() {
         auto it = m.files.find(from);
         if (it == m.files.end()) return fail(folder_exists(from) ? EISDIR : ENOENT);
         if (folder_exists(to)) return fail(EISDIR);
-        if (!folder_exists(parent_of(to))) return fail(ENOENT);
+        if (!folder_exists(save_fs_parent(to))) return fail(ENOENT);
         if (from == to) return 0;
         std::string data = std::move(it->second);
         m.files.erase(it);
@@ -128,7 +126,7 @@ save_fs_table web_fs_table() {
         auto it = m.files.find(from);
         if (it == m.files.end()) return fail(folder_exists(from) ? EPERM : ENOENT);
         if (m.files.count(to) || folder_exists(to)) return fail(EEXIST);
-        if (!folder_exists(parent_of(to))) return fail(ENOENT);
+        if (!folder_exists(save_fs_parent(to))) return fail(ENOENT);
         m.files[to] = it->second;
         keep(to);
         return 0;
@@ -143,7 +141,7 @@ save_fs_table web_fs_table() {
     fs.mkdir = [](const std::string &path, int) {
         memory_fs &m = mem();
         if (folder_exists(path) || m.files.count(path)) return fail(EEXIST);
-        if (!folder_exists(parent_of(path))) return fail(ENOENT);
+        if (!folder_exists(save_fs_parent(path))) return fail(ENOENT);
         m.folders.insert(path);
         return 0;
     };

@@ -220,6 +220,19 @@ const cases = {
       await b.frames(page, 2);
     }
     assert.strictEqual((await b.state(page)).playerguess.toUpperCase(), 'PAC-___', 'x typed, then erased');
+    // Held keys, as the desktop has them: a letter types once, Backspace erases at each repeat.
+    const hold = async (key, times) => {
+      for (let i = 0; i < times; ++i) {
+        await page.keyboard.down(key);  // after the first, the browser marks each one a repeat
+        await b.frames(page, 2);
+      }
+      await page.keyboard.up(key);
+      await b.frames(page, 2);
+    };
+    await hold('x', 3);
+    assert.strictEqual((await b.state(page)).playerguess.toUpperCase(), 'PAC-X__', 'a held letter types once');
+    await hold('Backspace', 3);
+    assert.strictEqual((await b.state(page)).playerguess.toUpperCase(), 'P__-___', 'a held Backspace erases on');
     await page.keyboard.press('Escape');
     await b.waitPage(page, 'selectquiz');
     await context.close();

@@ -196,7 +196,7 @@ async function boot() {
     if (key < 0) return;
     e.preventDefault();
     firstTouch();
-    if (!e.repeat) m._tolva_web_key(key);
+    m._tolva_web_key(key, e.repeat ? 1 : 0);
   });
 
   // --- the back gesture: one entry of our own over the page's, so that going
@@ -208,7 +208,7 @@ async function boot() {
   history.replaceState({ tolva: 'page' }, '');
   window.addEventListener('popstate', (e) => {
     if (e.state && e.state.tolva === 'game') return;
-    m._tolva_web_key(27);
+    m._tolva_web_key(27, 0);
     guardBack();
   });
 
