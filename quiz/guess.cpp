@@ -59,8 +59,10 @@ void guess_check() {
     game_state &g = game();
     if (same_ignoring_case(g.playerguess, g.quizname)) {
         if (g.quizsolved == 0) solve();
-    } else if (g.playerguess.find('_') == std::string::npos && g.sound == 1) {
-        sound_play("wrong_guess");
+    } else if (g.playerguess.find('_') == std::string::npos) {
+        ++g.wrongguesses;
+        g.wrongguessframe = frame_number();
+        if (g.sound == 1) sound_play("wrong_guess");
     }
 }
 

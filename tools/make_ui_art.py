@@ -717,6 +717,22 @@ def img_dash(w, h):
     return [svg]
 
 
+def img_guess_mark(w, h):
+    """The mark beside the guess, so that its verdict does not rest on colour
+    alone: frame 0 a tick on mint (solved), frame 1 a cross on coral (wrong)."""
+    frames = []
+    for face, fn in ((MINT_DK, ic_check), (CORAL_DK, ic_cross)):
+        svg = Svg(w, h)
+        icon(svg, w / 2, h / 2, w, ic_disc, face)
+        icon(svg, w / 2, h / 2, w * 0.62, fn)
+        frames.append(svg)
+    return frames
+
+
+def ic_disc(svg, ow, face):
+    outlined(svg, circle_d(50, 50, 46), face, ow)
+
+
 def img_confetti(w, h):
     """A burst from the centre: pieces fly out and up, tumble, fall and fade.
     Frame 0 is the first instant, the last frame nearly empty."""
@@ -803,6 +819,7 @@ BUILDERS = {
     "yes": img_yes,
     "money_symbol": img_money_symbol,
     "dash": img_dash,
+    "guess_mark": img_guess_mark,
     "confetti": img_confetti,
 }
 
