@@ -81,3 +81,10 @@ foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative ke
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
   set_tests_properties(web.browser.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
 endforeach()
+
+# The page as a screen reader finds it: the accessibility tree, play through it, reduced motion.
+foreach(case everyButtonNamed playedThroughTheTree reducedMotion)
+  add_test(NAME web.a11y.${case}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/a11y_test.js" "${TOLVA_WEB_SITE}" ${case})
+  set_tests_properties(web.a11y.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
+endforeach()
