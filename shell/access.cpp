@@ -101,8 +101,8 @@ std::string key_name(const entity &b) {
 std::string hint_offer_name(const entity &b) {
     const int k = number_after(b.buttonfunction, "hint");
     const game_state &g = game();
-    static const char *const offers[4] = {"Buy the description hint", "Buy the developer hint",
-                                          "Buy the letters hint", "Buy the solution"};
+    static const char *const offers[4] = {"Buy the description hint", "Buy the developer hint", "Buy the letters hint",
+                                          "Buy the solution"};
     if (k < 0 || k > 3) return "";
     std::string s = std::string(offers[k]) + ", " + coins(hint_price(k));
     const bool owned = (k == 0 && g.descriptionhintbought) || (k == 1 && g.companyhintbought) ||
@@ -242,8 +242,8 @@ void describe(access_view &out) {
         const int character = image_find("character");
         out.items.push_back({-2, image_box(character, g.quiznumber, picture_x, picture_y, 1, 1), "img",
                              "The picture of " + quiz_called(g.quiznumber), false});
-        std::string said = g.quizsolved ? "Solved: " + title_upper(g.quizname)
-                                        : "Your guess: " + guess_reading(g.playerguess);
+        std::string said =
+            g.quizsolved ? "Solved: " + title_upper(g.quizname) : "Your guess: " + guess_reading(g.playerguess);
         out.items.push_back({-3, box{40, guess_first_line - 22, 440, 640}, "text", std::move(said), false});
     }
     // Reading order: rows from the top, each row from the left.
@@ -273,9 +273,12 @@ void watch() {
         last.heard = false;
         return;
     }
-    const bool new_page = !last.heard || g.gamepage != last.gamepage ||
-                          (g.gamepage == page::quizpage && g.quiznumber != last.quiznumber);
+    const bool new_page =
+        !last.heard || g.gamepage != last.gamepage || (g.gamepage == page::quizpage && g.quiznumber != last.quiznumber);
     if (new_page) {
+        // A solution bought in the hint shop: the verdict, then the page it closes back to.
+        if (g.gamepage == page::quizpage && g.quiznumber == last.quiznumber && g.quizsolved && !last.quizsolved)
+            access_say("Solved");
         access_say(page_heard());
     } else if (g.gamepage == page::quizpage) {
         if (g.quizsolved && !last.quizsolved) {
