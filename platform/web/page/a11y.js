@@ -14,7 +14,7 @@ const style = `
 #tolva-controls > * { position: absolute; margin: 0; padding: 0; border: 0; background: transparent;
   color: transparent; font-size: 1px; overflow: hidden; pointer-events: none; border-radius: 12px; }
 #tolva-controls > :focus { outline: none; }
-#tolva-controls > :focus-visible { outline: 4px solid #FFC83D; outline-offset: 2px; box-shadow: 0 0 0 7px #13262C; }
+#tolva-controls.keyed > :focus-visible { outline: 4px solid #FFC83D; outline-offset: 2px; box-shadow: 0 0 0 7px #13262C; }
 .tolva-unseen { position: fixed; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); white-space: nowrap; }
 `;
 
@@ -31,6 +31,10 @@ export function accessLayer(m, painter, onActivate) {
   region.setAttribute('aria-atomic', 'true');
   document.body.appendChild(layer);
   document.body.appendChild(region);
+  // The ring round the focused control is for a player at the keyboard; one
+  // who touches the game sees none (screen readers draw their own).
+  window.addEventListener('keydown', () => layer.classList.add('keyed'), true);
+  window.addEventListener('pointerdown', () => layer.classList.remove('keyed'), true);
 
   const elements = new Map();  // item id -> element
   let next = 0;                // the first note not yet read
