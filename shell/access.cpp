@@ -264,6 +264,7 @@ struct heard_state {
     int quizsolved = 0;
     int64_t monies = 0;
     int64_t wrongguesses = 0;
+    int sound = 1, music = 1;
 };
 heard_state last;
 
@@ -303,6 +304,8 @@ void watch() {
     } else if (g.monies != last.monies) {
         access_say(coins(g.monies));
     }
+    if (!new_page && g.sound != last.sound) access_say(std::string("Sound effects, ") + on_off(g.sound));
+    if (!new_page && g.music != last.music) access_say(std::string("Music, ") + on_off(g.music));
     last.heard = true;
     last.gamepage = g.gamepage;
     last.quiznumber = g.quiznumber;
@@ -310,6 +313,8 @@ void watch() {
     last.quizsolved = g.quizsolved;
     last.monies = g.monies;
     last.wrongguesses = g.wrongguesses;
+    last.sound = g.sound;
+    last.music = g.music;
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ TEST_F(Feedback, TheChangesOfAQuizAreSaid) {
     for (int i = 0; i < 3; ++i) tap_button("keyboard26");
     from = access_notes_said();
     type("man");
-    EXPECT_EQ(notes_since(from), (std::vector<std::string>{"M. P, A, C, -, M, 2 blanks",
-                                                           "A. P, A, C, -, M, A, 1 blank", "Solved, 10 coins"}));
+    EXPECT_EQ(notes_since(from), (std::vector<std::string>{"M. P, A, C, -, M, 2 blanks", "A. P, A, C, -, M, A, 1 blank",
+                                                           "Solved, 10 coins"}));
 
     run("open-quiz 3");
     frames(1);
@@ -149,8 +149,8 @@ TEST_F(Feedback, LessMotionChangesOnlyTheDrawing) {
                 if (c.kind == draw_kind::image && c.image == image_find("confetti")) confetti_frames.push_back(c.frame);
         }
         ASSERT_EQ(confetti_frames.size(), 20u);
-        const bool still = std::all_of(confetti_frames.begin(), confetti_frames.end(),
-                                       [&](int f) { return f == confetti_frames[0]; });
+        const bool still =
+            std::all_of(confetti_frames.begin(), confetti_frames.end(), [&](int f) { return f == confetti_frames[0]; });
         EXPECT_EQ(still, reduced);
         frames(200);
         states[reduced] = script_state_json();

@@ -82,7 +82,7 @@ const cases = {
       }
       assert.strictEqual(await page.evaluate((t) => window.tolva.script(t), chunk.join('\n')), 0);
       chunk = [];
-      await page.evaluate(() => window.tolva.access.tick(true));
+      await page.evaluate(() => window.tolva.access.sync());
       const s = await b.state(page);
       const controls = await axControls(page, cdp);
       for (const c of controls) if (c.role === 'button') assert.ok(c.name.trim(), `${shot[1]}: a button without a name`);

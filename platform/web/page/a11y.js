@@ -42,6 +42,7 @@ export function accessLayer(m, painter, onActivate) {
   let view = { page: '', window: false, items: [] };
   let returnTo = null;         // the control focused when a window opened over its page
   let toggle = false;
+  let stale = true, synced = -1e9;  // a picture painted since the last reading; when that was
   const heard = [];            // every note put in the live region (tests)
 
   const read = () => JSON.parse(m.UTF8ToString(m._tolva_web_access(next)));
@@ -162,12 +163,22 @@ export function accessLayer(m, painter, onActivate) {
   }
 
   return {
-    // After every paint, and at every tick (a note can come without a new picture).
+    // At every tick: at once when the game said something (a page opened, a
+    // letter typed), else a fifth of a second at most after the picture changed
+    // (falling confetti repaints every frame, and its controls stay as they are).
     tick(painted) {
-      if (painted || m._tolva_web_access_said() !== said) sync();
+      const now = performance.now();
+      stale = stale || painted;
+      if (m._tolva_web_access_said() !== said || (stale && now - synced >= 200)) {
+        synced = now;
+        stale = false;
+        sync();
+      }
     },
     // A new size or zoom: the elements follow the canvas.
     place,
+    // Reads the game's controls and notes now (tests, whose frames the page's clock does not run).
+    sync,
     view: () => view,
     heard: () => heard.slice(),
     region,
