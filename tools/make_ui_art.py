@@ -461,9 +461,10 @@ def img_title(w, h):
         ix = rx + 10 if side < 0 else rx + rw - 10
         svg.path(f"M{num(ix)} {ry + 8}L{num(ex)} {ry + 8}L{num(ex + side * -10)} {ry + rh / 2 + 8}"
                  f"L{num(ex)} {ry + rh + 8}L{num(ix)} {ry + rh + 8}Z",
-                 fill=CORAL_DK, stroke=INK, sw=3, join="round")
+                 fill=mix(CORAL_DK, INK, 0.3), stroke=INK, sw=3, join="round")
     svg.rect(rx, ry + 4, rw, rh, 12, fill=INK)
-    svg.rect(rx, ry, rw, rh, 12, fill=CORAL, stroke=INK, sw=3)
+    # the darker coral keeps the cream lettering readable (4:1, large text)
+    svg.rect(rx, ry, rw, rh, 12, fill=CORAL_DK, stroke=INK, sw=3)
     label(svg, "Guess the Game", 28, w / 2, ry + rh / 2, fill=CREAM)
     return [svg]
 
