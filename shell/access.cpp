@@ -246,6 +246,17 @@ void describe(access_view &out) {
             g.quizsolved ? "Solved: " + title_upper(g.quizname) : "Your guess: " + guess_reading(g.playerguess);
         out.items.push_back({-3, box{40, guess_first_line - 22, 440, 640}, "text", std::move(said), false});
     }
+    // A window's own words, to read again: a hint, the reset question, the coins of a shop.
+    if (out.window) {
+        for (entity *e : entities_live()) {
+            if (e->kind != kind_window) continue;
+            const box area = entity_bbox(*e);
+            const bool shop = g.gamepage == page::buyhintwindow || g.gamepage == page::iapshop;
+            out.items.push_back({-4, shop ? box{area.left, area.top, area.right, area.top + 76} : area, "text",
+                                 shop ? coins(g.monies) : page_heard(), false});
+            break;
+        }
+    }
     // Reading order: rows from the top, each row from the left.
     auto row = [](const access_item &i) { return std::floor((i.area.top + i.area.bottom) / 2 / 40); };
     std::stable_sort(out.items.begin(), out.items.end(), [&](const access_item &a, const access_item &b) {
