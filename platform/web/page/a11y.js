@@ -89,10 +89,12 @@ export function accessLayer(m, painter, onActivate) {
     for (const item of view.items) {
       const e = elements.get(item.id);
       const [l, t, r, b] = item.box;
-      e.style.left = (box.left + (painter.left + l * painter.scale) * kx).toFixed(1) + 'px';
-      e.style.top = (box.top + (painter.top + t * painter.scale) * ky).toFixed(1) + 'px';
-      e.style.width = ((r - l) * painter.scale * kx).toFixed(1) + 'px';
-      e.style.height = ((b - t) * painter.scale * ky).toFixed(1) + 'px';
+      const at = [box.left + (painter.left + l * painter.scale) * kx, box.top + (painter.top + t * painter.scale) * ky,
+        (r - l) * painter.scale * kx, (b - t) * painter.scale * ky].map((v) => v.toFixed(1) + 'px');
+      const key = at.join(' ');
+      if (e.placed === key) continue;
+      e.placed = key;
+      [e.style.left, e.style.top, e.style.width, e.style.height] = at;
     }
   }
 
