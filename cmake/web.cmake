@@ -12,7 +12,7 @@ set(web_exports
   _malloc _free
   _tolva_web_file_load _tolva_web_files_forget _tolva_web_start _tolva_web_frames _tolva_web_draw _tolva_web_redraw
   _tolva_web_pointer _tolva_web_key _tolva_web_notify _tolva_web_state _tolva_web_script
-  _tolva_web_frame_number _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size)
+  _tolva_web_frame_number _tolva_web_access _tolva_web_access_said _tolva_web_motion_reduced _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size)
 list(JOIN web_exports "," web_exports)
 
 # Both modules: loaded as a factory, in a memory that grows as it needs, linked into the site.
@@ -80,4 +80,11 @@ foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative ke
   add_test(NAME web.browser.${case}
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
   set_tests_properties(web.browser.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
+endforeach()
+
+# The page as a screen reader finds it: the accessibility tree, play through it, reduced motion.
+foreach(case everyButtonNamed playedThroughTheTree reducedMotion)
+  add_test(NAME web.a11y.${case}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/a11y_test.js" "${TOLVA_WEB_SITE}" ${case})
+  set_tests_properties(web.a11y.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
 endforeach()

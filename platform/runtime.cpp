@@ -52,6 +52,13 @@ struct runtime_state {
 
     std::vector<log_entry> log;
 
+    void (*access_describe)(access_view &) = nullptr;
+    void (*access_watch)() = nullptr;
+    access_view access;
+    std::vector<access_note> notes;
+    int64_t notes_said = 0;
+    bool motion_reduced = false;
+
     // Scratch buffers reused every frame so a steady frame allocates nothing.
     std::vector<std::pair<entity *, int>> due_alarms;
     std::vector<entity *> order;
@@ -202,7 +209,9 @@ void runtime_reset() {
     auto audio = s.audio;
     auto overlay = s.overlay;
     auto overlay_covers = s.overlay_covers;
+    const bool reduced = s.motion_reduced;
     s = runtime_state{};
+    s.motion_reduced = reduced;
     s.audio = audio;
     s.overlay = overlay;
     s.overlay_covers = overlay_covers;
@@ -435,7 +444,36 @@ void frame_run() {
     }
     if (s.overlay) s.overlay();
     compact();
+    if (s.access_watch) s.access_watch();
 }
+
+void access_hooks_set(void (*describe)(access_view &), void (*watch)()) {
+    rt().access_describe = describe;
+    rt().access_watch = watch;
+}
+
+const access_view &access_describe() {
+    auto &s = rt();
+    s.access.page.clear();
+    s.access.window = false;
+    s.access.items.clear();
+    if (s.access_describe) s.access_describe(s.access);
+    return s.access;
+}
+
+void access_say(std::string_view text) {
+    auto &s = rt();
+    if (text.empty()) return;
+    if (s.notes.size() >= access_notes_keep) s.notes.erase(s.notes.begin());
+    s.notes.push_back(access_note{s.frame, std::string(text)});
+    ++s.notes_said;
+}
+
+const std::vector<access_note> &access_notes() { return rt().notes; }
+int64_t access_notes_said() { return rt().notes_said; }
+
+void motion_reduced_set(bool reduced) { rt().motion_reduced = reduced; }
+bool motion_reduced() { return rt().motion_reduced; }
 
 void overlay_set(void (*draw)(), bool (*covers)(double x, double y)) {
     rt().overlay = draw;

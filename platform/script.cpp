@@ -24,6 +24,7 @@ std::map<std::string, script_command> &commands() {
 void (*state_fields)(json_writer &) = nullptr;
 std::string (*screenshot)(const std::string &) = nullptr;
 bool draw_dumps = false;
+int64_t access_said_dumped = 0;  // the notes a screenshot's access file already gave
 
 std::vector<std::string> split_words(std::string_view line) {
     std::vector<std::string> out;
@@ -144,7 +145,10 @@ std::string script_line_run(std::string_view raw) {
         if (!screenshot && !draw_dumps) return "this binding cannot take screenshots";
         if (draw_dumps) {
             std::string err = write_file(w[1] + ".draws", draw_list_dump(frame_draw_list()));
+            if (err.empty())
+                err = write_file(w[1] + ".access", access_dump(std::min(access_said_dumped, access_notes_said())));
             if (!err.empty()) return err;
+            access_said_dumped = access_notes_said();
         }
         return screenshot ? screenshot(w[1]) : "";
     }
@@ -173,6 +177,12 @@ std::string script_line_run(std::string_view raw) {
         }
         std::string actual = json.substr(from, to - from);
         if (actual != value) return w[1] + " is " + actual + ", expected " + value;
+        return "";
+    }
+    if (cmd == "reduce-motion") {
+        bool flag = false;
+        if (w.size() != 2 || !parse_flag(w[1], flag)) return "expected: reduce-motion 0|1";
+        motion_reduced_set(flag);
         return "";
     }
     if (cmd == "service") {

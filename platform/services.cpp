@@ -32,7 +32,9 @@ void notice_draw() {
     notice_state &n = notice();
     if (n.frames_left <= 0) return;
     --n.frames_left;
-    double a = n.frames_left >= notice_fade ? 1.0 : static_cast<double>(n.frames_left) / notice_fade;
+    // With less motion asked for, the notice goes at once instead of fading.
+    double a =
+        n.frames_left >= notice_fade || motion_reduced() ? 1.0 : static_cast<double>(n.frames_left) / notice_fade;
     auto alpha = static_cast<uint8_t>(a * 255);
     draw_rect(notice_left, notice_top, notice_right, notice_bottom, rgba{12, 36, 40, static_cast<uint8_t>(a * 230)});
     text_style st;
@@ -128,6 +130,7 @@ void ad_second_show(std::string_view zone_id) {
 
 void message_show(std::string_view text) {
     log_event("message", {log_text("text", std::string(text))});
+    access_say(text);
     if (hooks().message) {
         hooks().message(text);
         return;

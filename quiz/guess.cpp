@@ -68,8 +68,10 @@ void guess_check() {
     game_state &g = game();
     if (guess_right(g)) {
         if (g.quizsolved == 0) solve();
-    } else if (g.playerguess.find('_') == std::string::npos && g.sound == 1) {
-        sound_play("wrong_guess");
+    } else if (g.playerguess.find('_') == std::string::npos) {
+        ++g.wrongguesses;
+        g.wrongguessframe = frame_number();
+        if (g.sound == 1) sound_play("wrong_guess");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "services/achievements.h"
 #include "services/coin_shop.h"
+#include "shell/access.h"
 #include "shell/game_keys.h"
 #include "shell/pages.h"
 #include "shell/save_store.h"
@@ -123,6 +124,7 @@ void game_install(const std::string &simulate) {
     scene_set(scene_main_create);
     script_state_fields_set(state_fields);
     game_script_commands_register();
+    access_install();
     if (simulate == "android") services().os = os_kind::android;
     if (simulate == "ios") services().os = os_kind::ios;
 }

@@ -461,9 +461,10 @@ def img_title(w, h):
         ix = rx + 10 if side < 0 else rx + rw - 10
         svg.path(f"M{num(ix)} {ry + 8}L{num(ex)} {ry + 8}L{num(ex + side * -10)} {ry + rh / 2 + 8}"
                  f"L{num(ex)} {ry + rh + 8}L{num(ix)} {ry + rh + 8}Z",
-                 fill=CORAL_DK, stroke=INK, sw=3, join="round")
+                 fill=mix(CORAL_DK, INK, 0.3), stroke=INK, sw=3, join="round")
     svg.rect(rx, ry + 4, rw, rh, 12, fill=INK)
-    svg.rect(rx, ry, rw, rh, 12, fill=CORAL, stroke=INK, sw=3)
+    # the darker coral keeps the cream lettering readable (4:1, large text)
+    svg.rect(rx, ry, rw, rh, 12, fill=CORAL_DK, stroke=INK, sw=3)
     label(svg, "Guess the Game", 28, w / 2, ry + rh / 2, fill=CREAM)
     return [svg]
 
@@ -717,6 +718,22 @@ def img_dash(w, h):
     return [svg]
 
 
+def img_guess_mark(w, h):
+    """The mark beside the guess, so that its verdict does not rest on colour
+    alone: frame 0 a tick on mint (solved), frame 1 a cross on coral (wrong)."""
+    frames = []
+    for face, fn in ((MINT_DK, ic_check), (CORAL_DK, ic_cross)):
+        svg = Svg(w, h)
+        icon(svg, w / 2, h / 2, w, ic_disc, face)
+        icon(svg, w / 2, h / 2, w * 0.62, fn)
+        frames.append(svg)
+    return frames
+
+
+def ic_disc(svg, ow, face):
+    outlined(svg, circle_d(50, 50, 46), face, ow)
+
+
 def img_confetti(w, h):
     """A burst from the centre: pieces fly out and up, tumble, fall and fade.
     Frame 0 is the first instant, the last frame nearly empty."""
@@ -803,6 +820,7 @@ BUILDERS = {
     "yes": img_yes,
     "money_symbol": img_money_symbol,
     "dash": img_dash,
+    "guess_mark": img_guess_mark,
     "confetti": img_confetti,
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/assets.h"
 #include "platform/draw.h"
+#include "platform/draw_dump.h"
 #include "platform/font.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
@@ -185,6 +186,18 @@ EMSCRIPTEN_KEEPALIVE const char *tolva_web_state() { return handed(script_state_
 
 // Plays a script as the headless binary does; 0, or 2 after a bad line.
 EMSCRIPTEN_KEEPALIVE int tolva_web_script(const char *text) { return script_text_run("script", text); }
+
+// What a screen reader is told (access_dump's JSON): the controls now, and
+// the notes said since the from-th.
+EMSCRIPTEN_KEEPALIVE const char *tolva_web_access(double from) {
+    return handed(access_dump(static_cast<int64_t>(from)));
+}
+
+// How many notes were ever said: the page asks for them when this moves.
+EMSCRIPTEN_KEEPALIVE double tolva_web_access_said() { return static_cast<double>(access_notes_said()); }
+
+// The player's reduced-motion setting, for drawing only.
+EMSCRIPTEN_KEEPALIVE void tolva_web_motion_reduced(int reduced) { motion_reduced_set(reduced != 0); }
 
 EMSCRIPTEN_KEEPALIVE double tolva_web_frame_number() { return static_cast<double>(frame_number()); }
 

@@ -6,6 +6,7 @@
 import { Painter, fontFamily } from './replay.js';
 import { audioCreate } from './audio.js';
 import { storeOpen } from './store.js';
+import { accessLayer } from './a11y.js';
 
 const tick = 1 / 60;
 const catchUpMost = 0.25;  // seconds of frames run at most after a stall
@@ -95,6 +96,12 @@ async function boot() {
   const painter = new Painter(canvas, m, await pack, () => {
     dirty = true;
   });
+  // Less motion when the player's system asks for it: drawing only, never the game's frames or saves.
+  const lessMotion = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  const motionSet = () => m._tolva_web_motion_reduced(lessMotion && lessMotion.matches ? 1 : 0);
+  motionSet();
+  if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener('change', motionSet);
+  const layer = accessLayer(m, painter, () => firstTouch());
   performance.mark('tolva-pictures');
   await faceReady;
   performance.mark('tolva-font');
@@ -110,6 +117,7 @@ async function boot() {
   painter.paint(at);
   dirty = false;
   loading.remove();
+  layer.tick(true);
   performance.mark('tolva-first-frame');
   window.tolvaFirstFrame = performance.now();
 
@@ -131,12 +139,15 @@ async function boot() {
     if (resized) {
       resized = false;
       if (painter.layout()) dirty = true;
+      layer.place();
     }
     if (n === 0 && !dirty) return;
     if (dirty) m._tolva_web_redraw();
     dirty = false;
     // A picture still loading is left out; the painter asks for the frame again when it arrives.
-    if (m._tolva_web_frames(n)) painter.paint(m._tolva_web_draw());
+    const painted = m._tolva_web_frames(n) !== 0;
+    if (painted) painter.paint(m._tolva_web_draw());
+    layer.tick(painted);
   };
   requestAnimationFrame(frame);
 
@@ -236,6 +247,8 @@ async function boot() {
     storageTrouble: () => storageTrouble,
     notices: () => notices,
     keeper: kept,
+    // What the screen reader is given: the controls as named, every note said.
+    access: layer,
     // The save folder as the storage gave it at the start: name -> text (latin-1).
     loaded: () => Object.fromEntries([...loaded].map(([k, v]) => [k, Array.from(v, (c) => String.fromCharCode(c)).join('')])),
     // The game started again on an empty save folder in memory, without
