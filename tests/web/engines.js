@@ -115,6 +115,9 @@ async function chromiumEngine({ profile } = {}) {
       });
       page.errors = async () => errors.slice();
       page.logs = async () => (page.warnings || []).slice();
+      // The back gesture lands on the page's own entry: no new document to wait for.
+      const goBack = page.goBack.bind(page);
+      page.goBack = () => goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => {});
       const close = page.close.bind(page);
       page.close = async () => {
         await close();
@@ -123,6 +126,7 @@ async function chromiumEngine({ profile } = {}) {
       return page;
     },
     async close() {
+      this.closed = true;
       for (const c of contexts) await c.close().catch(() => {});
       if (browser) await browser.close();
     },
@@ -153,6 +157,7 @@ async function firefoxEngine({ profile } = {}) {
       return puppeteerPage(p, profile ? null : context);
     },
     async close() {
+      this.closed = true;
       await browser.close();
       if (!profile) fs.rmSync(dir, { recursive: true, force: true });
     },
@@ -174,7 +179,7 @@ function puppeteerPage(p, context) {
     touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y) },
     keyboard: { press: (k) => p.keyboard.press(k), down: (k) => p.keyboard.down(k), up: (k) => p.keyboard.up(k) },
     reload: () => p.reload(),
-    goBack: () => p.evaluate(() => history.back()),
+    goBack: () => p.goBack({ timeout: 5000 }).catch(() => {}),
     url: () => p.url(),
     waitForTimeout: sleep,
     errors: async () => errors.slice(),
@@ -280,6 +285,7 @@ async function webkitEngine() {
       return webdriverPage(w);
     },
     async close() {
+      this.closed = true;
       for (const w of windows) await closeWindow(w);
     },
   };

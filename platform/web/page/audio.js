@@ -13,10 +13,10 @@
 // says so in the log.
 
 const soundCount = 17;  // 0..14, correct_guess, wrong_guess
-export function audioCreate({ tries = 3, startMs = 15000, makeMs = 90000 } = {}) {
+export function audioCreate({ tries = 3, startMs = 10000, makeMs = 90000 } = {}) {
   let ctx = null;
   let unlocked = false;
-  let silent = false;
+  let silent = false, finished = false;
   const failures = [];  // why each try of the worker failed
   let hidden = false;
   const pcm = new Map();      // name -> { rate, channels: [Float32Array] }, from the worker
@@ -71,7 +71,7 @@ export function audioCreate({ tries = 3, startMs = 15000, makeMs = 90000 } = {})
   const api = {
     // Starts making the sounds (after the first frame: it is a second or so of work).
     make(workerUrl) {
-      if (worker || silent || typeof Worker === 'undefined') return;
+      if (worker || finished || silent || typeof Worker === 'undefined') return;
       making = performance.now();
       let timer = 0;
       const attempt = failures.length + 1;
@@ -117,6 +117,8 @@ export function audioCreate({ tries = 3, startMs = 15000, makeMs = 90000 } = {})
           clearTimeout(timer);
           madeMs = performance.now() - making;
           w.terminate();
+          worker = null;
+          finished = true;
           startWaiting();
         } else {
           pcm.set(m.name, { rate: m.rate, channels: m.channels });
