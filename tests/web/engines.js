@@ -11,9 +11,10 @@
 // errors so far), so browser.js's helpers (tapButton, frames, ...) work on all.
 //
 // What an engine cannot do is said in `can`: WebKitGTK's driver sends a touch
-// as a mouse press (`touch: false`), its windows are at least 447 CSS px wide
-// and at one device pixel a CSS pixel here (`phone: false`), and its
-// automation mode keeps no website data (`profile: false`).
+// as a mouse press (`touch: false`), and its windows are at least 447 CSS px
+// wide and at one device pixel a CSS pixel here (`phone: false`). MiniBrowser's
+// automation mode keeps no website data: a WebKit engine launched with a
+// profile runs webkit_keeper.py instead.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -254,21 +255,26 @@ async function wdEvaluate(session, fn, arg) {
 
 const wdKeys = { Escape: '\uE00C', Backspace: '\uE003', Enter: '\uE007' };
 
-async function webkitEngine() {
+// With a profile, the browser is a small one of our own on the same library
+// (webkit_keeper.py), which keeps its website data in the profile's folder.
+async function webkitEngine({ profile } = {}) {
   const d = await webkitDesk();
   const windows = [];
+  const browserName = profile ? 'TolvaKeeper' : 'MiniBrowser';
   return {
     name: 'webkit',
-    can: { touch: false, phone: false, profile: false },
-    // One MiniBrowser a page: each starts with no website data, as a new visitor.
+    can: { touch: false, phone: false, profile: true },
+    // One browser a page: without a profile each starts with no website data, as a new visitor.
     async newPage(view) {
       const inspector = await freePort(), driverPort = await freePort();
-      const browser = child(miniBrowserPath(), ['--automation'],
-        { env: Object.assign({}, d.env, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` }) });
+      const env = Object.assign({}, d.env, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
+      const browser = profile
+        ? child('/usr/bin/python3', [path.join(__dirname, 'webkit_keeper.py'), profile, browserName], { env })
+        : child(miniBrowserPath(), ['--automation'], { env });
       await untilOpen(inspector, 15000);
       const driver = child('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], { env: d.env });
       await untilOpen(driverPort, 15000);
-      const session = await webdriver(driverPort, { browserName: 'MiniBrowser' });
+      const session = await webdriver(driverPort, { browserName });
       await session('POST', '/timeouts', { script: 120000, pageLoad: 60000 });
       const w = { browser, driver, session };
       windows.push(w);

@@ -160,10 +160,6 @@ const cases = {
 
   // A quiz solved by keys, the browser closed, started again on its profile: still solved.
   async restartKeeps(engine, url) {
-    if (!engine.can.profile) {
-      console.log(`  ${engine.name}: its automation mode keeps no website data across a restart: covered by the reload`);
-      return;
-    }
     await engine.close();
     const profile = path.join(tmp, 'profile');
     let e = await engines.launchEngine(engine.name, { profile });
