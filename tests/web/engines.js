@@ -102,7 +102,7 @@ async function chromiumEngine({ profile } = {}) {
   const contexts = [];
   return {
     name: 'chromium',
-    can: { touch: true, phone: true, profile: true },
+    can: { touch: true, phone: true },
     async newPage(view) {
       const options = view.phone ? b.phone : { viewport: { width: view.width, height: view.height }, deviceScaleFactor: 1 };
       const context = profile ? await b.launchPersistent(profile, options) : await browser.newContext(options);
@@ -149,7 +149,7 @@ async function firefoxEngine({ profile } = {}) {
   });
   return {
     name: 'firefox',
-    can: { touch: true, phone: true, profile: true },
+    can: { touch: true, phone: true },
     async newPage(view) {
       const context = profile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
       const p = await context.newPage();
@@ -263,7 +263,7 @@ async function webkitEngine({ profile } = {}) {
   const browserName = profile ? 'TolvaKeeper' : 'MiniBrowser';
   return {
     name: 'webkit',
-    can: { touch: false, phone: false, profile: true },
+    can: { touch: false, phone: false },
     // One browser a page: without a profile each starts with no website data, as a new visitor.
     async newPage(view) {
       const inspector = await freePort(), driverPort = await freePort();
