@@ -13,7 +13,7 @@
 // says so in the log.
 
 const soundCount = 17;  // 0..14, correct_guess, wrong_guess
-export function audioCreate({ tries = 3, startMs = 10000, makeMs = 90000 } = {}) {
+export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {}) {
   let ctx = null;
   let unlocked = false;
   let silent = false, finished = false;
