@@ -266,18 +266,31 @@ async function webkitEngine({ profile } = {}) {
     can: { touch: false, phone: false },
     // One browser a page: without a profile each starts with no website data, as a new visitor.
     async newPage(view) {
-      const inspector = await freePort(), driverPort = await freePort();
-      const env = Object.assign({}, d.env, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
-      const browser = profile
-        ? child('/usr/bin/python3', [path.join(__dirname, 'webkit_keeper.py'), profile, browserName], { env })
-        : child(miniBrowserPath(), ['--automation'], { env });
-      await untilOpen(inspector, 15000);
-      const driver = child('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], { env: d.env });
-      await untilOpen(driverPort, 15000);
-      const session = await webdriver(driverPort, { browserName });
-      await session('POST', '/timeouts', { script: 120000, pageLoad: 60000 });
-      const w = { browser, driver, session };
+      // A port taken by someone else between our look and the browser's start: a new pair of ports.
+      let w = null;
+      for (let attempt = 1; !w; ++attempt) {
+        const inspector = await freePort(), driverPort = await freePort();
+        const env = Object.assign({}, d.env, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
+        const browser = profile
+          ? child('/usr/bin/python3', [path.join(__dirname, 'webkit_keeper.py'), profile, browserName], { env })
+          : child(miniBrowserPath(), ['--automation'], { env });
+        let driver = null;
+        try {
+          await untilOpen(inspector, 15000);
+          driver = child('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], { env: d.env });
+          await untilOpen(driverPort, 15000);
+          const session = await webdriver(driverPort, { browserName });
+          await session('POST', '/timeouts', { script: 120000, pageLoad: 60000 });
+          w = { browser, driver, session };
+        } catch (e) {
+          await stop(driver);
+          await stop(browser);
+          if (attempt === 3) throw new Error(`${e.message}; the browser said: ${browser.log.slice(-800)}`);
+          console.log(`  webkit: a window did not start (${e.message}); again`);
+        }
+      }
       windows.push(w);
+      const { session } = w;
       // The window grown until its page is the size asked for (the window's own bars around it).
       const want = view.phone ? { width: 480, height: 854 } : { width: view.width, height: view.height };
       let rect = { width: want.width, height: want.height };
