@@ -41,10 +41,7 @@ target_link_options(tolva_web PRIVATE
 add_executable(tolva_soundgen tools/soundgen.cpp)
 tolva_web_module(tolva_soundgen soundgen Soundgen worker,node)
 set_target_properties(tolva_soundgen PROPERTIES COMPILE_OPTIONS "-O2;-Wall;-Wextra")
-# Its whole working memory (the music's buffers and the files it writes) from the start, so that
-# the memory never grows while the generator runs (growing stays allowed, as a safety).
-target_link_options(tolva_soundgen PRIVATE -sINVOKE_RUN=0 "-sEXPORTED_RUNTIME_METHODS=callMain,FS"
-  -sINITIAL_MEMORY=100663296)
+target_link_options(tolva_soundgen PRIVATE -sINVOKE_RUN=0 "-sEXPORTED_RUNTIME_METHODS=callMain,FS")
 
 # The site: the page, its scripts, the pictures in one file, the manifest, the
 # icons and the service worker with its list of files (tools/web_site.py).

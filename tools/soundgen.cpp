@@ -320,6 +320,9 @@ struct Chord {
 };
 
 // The words of `text` split at `sep` (and at spaces when `sep` is a space), empty ones left out.
+// The tool reads and writes without iostreams: built for the browser, their virtual calls through
+// the function table were where WebKit's optimising tier failed ("Out of bounds call_indirect") on
+// about one page load in twenty; without them the module makes 20 indirect calls where it made 397.
 std::vector<std::string_view> split(std::string_view text, char sep) {
     std::vector<std::string_view> out;
     std::size_t at = 0;
