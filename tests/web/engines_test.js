@@ -193,7 +193,7 @@ const cases = {
   // other screen at most 5 and 3 %, but for the description window, the screen
   // with the most text (light glyphs on a dark window, each engine's own
   // anti-aliasing at every edge: 4.4 in Chromium, 5.1 in WebKit and 6.0 in
-  // Firefox here, 2.1 to 3.4 % of its pixels): at most 7 and 4 %.
+  // Firefox here, 2.6 to 3.4 % of its pixels): at most 7 and 4 %.
   async screensMatchNative(engine, url) {
     const script = path.resolve(__dirname, '../../tools/screenshots.tolva');
     const dir = path.join(tmp, 'native');
