@@ -88,3 +88,14 @@ foreach(case everyButtonNamed playedThroughTheTree reducedMotion)
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/a11y_test.js" "${TOLVA_WEB_SITE}" ${case})
   set_tests_properties(web.a11y.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
 endforeach()
+
+# The page in every engine (tests/web/engines_test.js): Firefox ESR and WebKitGTK play every case of
+# it; Chromium, which plays browser_test.js's cases above, the ones browser_test.js does not have.
+# One engine alone: ctest --preset web -R web.engines.webkit
+set(web_engine_cases_chromium escapeThenTap failingSoundWorker iconAndStorage sidewaysPhone)
+foreach(engine chromium firefox webkit)
+  add_test(NAME web.engines.${engine}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/engines_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}"
+            ${engine} ${web_engine_cases_${engine}})
+  set_tests_properties(web.engines.${engine} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 300)
+endforeach()

@@ -8,6 +8,7 @@ sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   images.json           every frame of assets/images.txt: "name/frame" -> SVG text
   manifest.webmanifest  the installable app's names, colours and icons
   icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
+  favicon.ico           the same icon at 32 and 48 pixels, for the browser's tab
   fonts/OFL.txt         the typeface's licence (the font itself is inside tolva.wasm)
   sw.js                 the service worker, with the list of every file above
                         and a version made from their bytes
@@ -53,6 +54,17 @@ def png(size, cells, art_px):
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def ico(images):
+    """An ICO file holding each (size, png bytes) as a PNG entry."""
+    head = struct.pack("<HHH", 0, 1, len(images))
+    at = len(head) + 16 * len(images)
+    entries, data = b"", b""
+    for size, body in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 24, len(body), at + len(data))
+        data += body
+    return head + entries + data
 
 
 def image_frames(source):
@@ -107,6 +119,7 @@ def main():
     # Maskable: the art within the middle 60 %, clear of any mask's cut.
     write(os.path.join(site, "icon-maskable-512.png"), png(512, cells, 14))
     write(os.path.join(site, "apple-touch-icon.png"), png(180, cells, 7))
+    write(os.path.join(site, "favicon.ico"), ico([(32, png(32, cells, 1)), (48, png(48, cells, 2))]))
 
     with open(os.path.join(a.source, "assets", "images", "title", "0.svg"), encoding="utf-8") as f:
         logo = f.read().strip().replace("<svg ", '<svg role="img" aria-label="Tolva" ', 1)

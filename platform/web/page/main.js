@@ -153,12 +153,15 @@ async function boot() {
 
   // --- the pointer: the primary one, held from press to release ---
   let holder = null;
+  // Each press may be the one the browser lets sound start on (a touch's end
+  // counts where its start does not): sound asks at every press and release.
   const firstTouch = () => {
     audio.unlock();
     guardBack();
-    if (navigator.storage && navigator.storage.persist && !firstTouch.asked) {
+    // A browser without the storage manager keeps the saves all the same: nothing to ask.
+    if (!firstTouch.asked && navigator.storage && typeof navigator.storage.persist === 'function') {
       firstTouch.asked = true;
-      navigator.storage.persist().catch(() => {});
+      Promise.resolve().then(() => navigator.storage.persist()).catch(() => {});
     }
   };
   const send = (action, e) => {
@@ -185,6 +188,7 @@ async function boot() {
     if (e.pointerId !== holder) return;
     holder = null;
     send(2, e);
+    audio.unlock();
   };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', (e) => {
