@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include "platform/runtime.h"
+#include "platform/trophy_room.h"
 
 namespace {
 service_state &state() {
@@ -50,11 +51,23 @@ bool notice_covers(double x, double y) {
     return notice().frames_left > 0 && x >= notice_left && x < notice_right && y >= notice_top && y < notice_bottom;
 }
 
+// What the platform shows over the game: the trophy room, and over it the notice.
+void platform_overlay_draw() {
+    trophy_room_draw();
+    notice_draw();
+}
+bool platform_overlay_covers(double x, double y) { return trophy_room_covers(x, y) || notice_covers(x, y); }
+void platform_overlay_install() {
+    overlay_set(platform_overlay_draw, platform_overlay_covers);
+    overlay_input_set(trophy_room_pointer, trophy_room_key);
+}
+
 service_state &services() { return state(); }
 void services_reset() {
     state() = service_state{};
     notice() = notice_state{};
-    overlay_set(notice_draw, notice_covers);
+    trophy_room_reset();
+    platform_overlay_install();
 }
 void service_hooks_set(const service_hooks &h) { hooks() = h; }
 
@@ -83,7 +96,10 @@ void achievement_post(std::string_view id, double percent) {
 
 void achievement_show() {
     log_event("achievement_show");
-    if (hooks().achievements_screen) hooks().achievements_screen();
+    if (hooks().achievements_screen)
+        hooks().achievements_screen();
+    else if (state().os == os_kind::other)
+        trophy_room_open();  // a system without a service of its own: the room stands in for its screen
 }
 
 void ad_first_init(std::string_view app_id, std::string_view app_signature) {
@@ -132,7 +148,7 @@ void message_show(std::string_view text) {
         hooks().message(text);
         return;
     }
-    overlay_set(notice_draw, notice_covers);
+    platform_overlay_install();
     notice().text = text;
     notice().frames_left = notice_frames;
 }

@@ -123,6 +123,7 @@ void game_install(const std::string &simulate) {
     scene_set(scene_main_create);
     script_state_fields_set(state_fields);
     game_script_commands_register();
+    achievements_install();
     if (simulate == "android") services().os = os_kind::android;
     if (simulate == "ios") services().os = os_kind::ios;
 }
