@@ -12,6 +12,11 @@ service_hooks &hooks() {
     static service_hooks h;
     return h;
 }
+// The text the player handed the game last.
+std::string &arrived() {
+    static std::string t;
+    return t;
+}
 }  // namespace
 
 // The non-blocking message: a notice over the game that fades by itself.
@@ -66,6 +71,7 @@ service_state &services() { return state(); }
 void services_reset() {
     state() = service_state{};
     notice() = notice_state{};
+    arrived().clear();
     trophy_room_reset();
     platform_overlay_install();
 }
@@ -141,6 +147,42 @@ void ad_second_show(std::string_view zone_id) {
     log_event("ad_show", {log_text("network", "second"), log_text("zone", std::string(zone_id))});
     if (hooks().video_second) hooks().video_second();
 }
+
+void clipboard_write(std::string_view text) {
+    log_event("clipboard_write", {log_number("length", static_cast<double>(text.size()))});
+    if (hooks().clipboard_write)
+        hooks().clipboard_write(text);
+    else
+        state().clipboard = text;
+}
+
+void clipboard_read_request() {
+    log_event("clipboard_read");
+    if (hooks().clipboard_read)
+        hooks().clipboard_read();
+    else
+        clipboard_text_arrived(state().clipboard);
+}
+
+void file_save_request(std::string_view name, std::string_view text) {
+    log_event("file_save",
+              {log_text("name", std::string(name)), log_number("length", static_cast<double>(text.size()))});
+    if (hooks().file_save) hooks().file_save(name, text);
+}
+
+void file_open_request() {
+    log_event("file_open");
+    if (hooks().file_open) hooks().file_open();
+}
+
+void clipboard_text_arrived(std::string_view text) {
+    // A text too long to be anything the game asked for is kept cut, one byte past the most, so it still reads as
+    // too long.
+    arrived() = text.substr(0, text_arrived_most + 1);
+    notification_queue(notification_text);
+}
+
+const std::string &text_arrived() { return arrived(); }
 
 void message_show(std::string_view text) {
     log_event("message", {log_text("text", std::string(text))});

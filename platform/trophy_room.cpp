@@ -124,7 +124,8 @@ void trophy_room_draw() {
     for (int i = 0; i < rows_per_page && first + i < static_cast<int>(r.rows.size()); ++i) {
         const trophy_row &row = r.rows[static_cast<size_t>(first + i)];
         const double top = rows_top + i * row_height;
-        if (i % 2 == 0) draw_rect(row_left - 16, top, surface_width - row_left + 16, top + row_height, rgba{255, 255, 255, 14});
+        if (i % 2 == 0)
+            draw_rect(row_left - 16, top, surface_width - row_left + 16, top + row_height, rgba{255, 255, 255, 14});
         if (trophy >= 0) draw_image(trophy, row.earned ? 0 : 1, row_left + 20, top + row_height / 2);
         const uint8_t alpha = row.earned ? 255 : 110;
         text_style name;
@@ -149,8 +150,8 @@ void trophy_room_draw() {
     pages.h = halign::center;
     pages.v = valign::middle;
     pages.xscale = pages.yscale = 0.45;
-    draw_text(surface_width / 2, foot_y,
-              std::to_string(r.page + 1) + " / " + std::to_string(trophy_room_page_count()), pages);
+    draw_text(surface_width / 2, foot_y, std::to_string(r.page + 1) + " / " + std::to_string(trophy_room_page_count()),
+              pages);
 }
 
 bool trophy_room_covers(double, double) { return room().open; }

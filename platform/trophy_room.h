@@ -35,4 +35,3 @@ void trophy_room_pointer(pointer_action action, double x, double y);
 bool trophy_room_key(int key);
 // Closed, as at a fresh start (the source stays).
 void trophy_room_reset();
-

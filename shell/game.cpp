@@ -5,6 +5,7 @@
 #include "platform/script.h"
 #include "platform/services.h"
 #include "services/achievements.h"
+#include "services/backup.h"
 #include "services/coin_shop.h"
 #include "shell/game_keys.h"
 #include "shell/pages.h"
@@ -55,7 +56,10 @@ void game_pressed_anywhere(entity &) {
     if (void (*pressed)() = page_get(game().gamepage).pressed_anywhere) pressed();
 }
 
-void game_notification(entity &, int type) { ads_notification(type); }
+void game_notification(entity &, int type) {
+    ads_notification(type);
+    backup_notification(type);
+}
 
 void game_key(entity &, int key) { game_key_pressed(key); }
 
@@ -99,6 +103,7 @@ bool game_start(const std::string &save_dir, uint64_t seed, const std::string &s
     services_reset();
     save_store_reset();
     save_dir_set(save_dir);
+    backup_restore_finish();
     random_seed(seed);
     if (!assets_images_load()) return false;
     game_install(simulate);

@@ -105,9 +105,9 @@ TEST_F(TrophyRoom, EveryPageShowsTheRowsTheQuizSaveEarns) {
         frames(1);
     }
     std::vector<std::pair<std::string, bool>> expected = {
-        {"Scrub", true},       {"Noob", false},    {"Farmville Requester", true}, {"Social Media Gamer", false},
-        {"Runescaper", false}, {"Console Gamer", false}, {"Try Hard", false},     {"No Life", false},
-        {"Hacker", false},     {"Godlike", false}, {"True Gamer", false}};
+        {"Scrub", true},       {"Noob", false},          {"Farmville Requester", true}, {"Social Media Gamer", false},
+        {"Runescaper", false}, {"Console Gamer", false}, {"Try Hard", false},           {"No Life", false},
+        {"Hacker", false},     {"Godlike", false},       {"True Gamer", false}};
     for (int k = 1; k <= 20; ++k) expected.emplace_back("Secret " + std::to_string(k), k == 1 || k == 14);
     EXPECT_EQ(all, expected);
 

@@ -717,6 +717,40 @@ def ic_saves(svg, ow):
         svg.line(37, y, 65, y, CREAM_DK, 4)
 
 
+def ic_copy(svg, ow):
+    outlined(svg, "M34 12H80V66H34Z", CREAM, ow)
+    outlined(svg, "M18 30H64V88H18Z", CREAM, ow)
+    for y in (46, 58, 70):
+        svg.line(28, y, 54, y, INK, 5)
+
+
+def ic_paste(svg, ow):
+    outlined(svg, "M20 18H80V90H20Z", CREAM, ow)
+    outlined(svg, "M36 10H64V26H36Z", SUN, ow)
+    svg.path("M50 40V74M36 60L50 74L64 60", stroke=INK, sw=7, cap="round", join="round")
+
+
+def ic_file_save(svg, ow):
+    outlined(svg, "M22 10H62L80 28V90H22Z", CREAM, ow)
+    svg.path("M51 36V72M37 58L51 72L65 58", stroke=INK, sw=7, cap="round", join="round")
+
+
+def ic_file_open(svg, ow):
+    outlined(svg, "M10 30H40L48 38H90V84H10Z", SUN, ow)
+    outlined(svg, "M10 46H90V84H10Z", SUN_DK, ow)
+
+
+def wide_button(text, fn, face):
+    """A window's action: its icon at the left and what it does, in words."""
+    def make(w, h):
+        def draw(svg, x, y, fw, fh):
+            cy = y + fh / 2
+            icon(svg, x + 38, cy, 44, fn)
+            label(svg, text, 24, x + 70, cy, fill=INK, align="left")
+        return button(w, h, 6, face, draw, radius=20)
+    return make
+
+
 def img_close_window(w, h):
     def draw(svg, x, y, fw, fh):
         icon(svg, x + fw / 2, y + fh / 2, 28, ic_cross)
@@ -834,6 +868,10 @@ BUILDERS = {
     "trophy_room": lambda w, h: window(w, h, bar=92),
     "trophy": img_trophy,
     "saves": icon_button(ic_saves, size=60),
+    "backup_copy": wide_button("Copy a backup code", ic_copy, MINT),
+    "backup_paste": wide_button("Restore from a code", ic_paste, SUN),
+    "backup_save_file": wide_button("Save to a file", ic_file_save, CREAM),
+    "backup_open_file": wide_button("Open a file", ic_file_open, CREAM),
     "yes": img_yes,
     "money_symbol": img_money_symbol,
     "dash": img_dash,

@@ -75,6 +75,8 @@ void main_menu_buttons_functions(const std::string &f) {
         page_open(page::credits);
     } else if (f == "iapshop") {
         page_open(page::iapshop);
+    } else if (f == "backupsaves") {
+        page_open(page::saveswindow);
     }
 }
 
