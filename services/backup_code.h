@@ -51,11 +51,11 @@ std::string backup_code_make(const backup_record &record);
 
 enum class backup_refusal {
     none,
-    empty,      // nothing but blanks
-    too_long,   // far longer than any code
-    foreign,    // not a code of this game: another prefix, or characters no code has
-    damaged,    // a symbol changed, missing or added: the check does not hold
-    version,    // whole, but made in a form this game does not read
+    empty,     // nothing but blanks
+    too_long,  // far longer than any code
+    foreign,   // not a code of this game: another prefix, or characters no code has
+    damaged,   // a symbol changed, missing or added: the check does not hold
+    version,   // whole, but made in a form this game does not read
 };
 struct backup_read_result {
     backup_refusal refusal = backup_refusal::none;
