@@ -197,7 +197,8 @@ TEST_F(Backup, ACodeThatIsNotWholeIsRefusedWithItsReasonAndChangesNothing) {
          "That code comes from another version of Tolva. Nothing was changed."},
         {"random text", "My grocery list: eggs, milk, 2 apples", not_ours},
         {"our prefix, then text no code has", "TOLVA-HELLO-WORLD-!!!", not_ours},
-        {"a code of 1 MB", "TOLVA-" + std::string(1 << 20, '0'), "That is far too long for a backup code. Nothing was changed."},
+        {"a code of 1 MB", "TOLVA-" + std::string(1 << 20, '0'),
+         "That is far too long for a backup code. Nothing was changed."},
     };
     const std::string before = saves_now();
     const int64_t coins = g().monies;
@@ -252,9 +253,8 @@ TEST_F(Backup, TheFileButtonsStandWhereThePlatformHasFiles) {
     start();
     run("service files 1");
     tap_button("backupsaves");
-    EXPECT_EQ(functions_of_type("backup"),
-              (std::vector<std::string>{"backupcopy", "backuppaste", "backupsavefile", "backupopenfile",
-                                        "closebackupwindow"}));
+    EXPECT_EQ(functions_of_type("backup"), (std::vector<std::string>{"backupcopy", "backuppaste", "backupsavefile",
+                                                                     "backupopenfile", "closebackupwindow"}));
     const size_t mark = log_mark();
     tap_button("backupsavefile");
     tap_button("backupopenfile");
