@@ -18,6 +18,7 @@
 #include "platform/assets.h"
 #include "platform/runtime.h"
 #include "platform/sdl/raster.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -203,6 +204,15 @@ void window_event(desktop_window &w, const SDL_Event &ev) {
     }
 }
 
+// The system's clipboard, for the backup code: text put there whole, and read back as it is.
+void clipboard_put(std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); }
+
+void clipboard_get() {
+    char *text = SDL_GetClipboardText();  // "" when empty or on failure, never null on SDL 2.26
+    clipboard_text_arrived(text ? text : "");
+    SDL_free(text);
+}
+
 }  // namespace
 
 desktop_window *desktop_window_open() {
@@ -293,6 +303,10 @@ int desktop_run(const desktop_options &options) {
     desktop_window *w = desktop_window_open();
     if (!w) return 1;
     open_audio();
+    service_hooks hooks;
+    hooks.clipboard_write = clipboard_put;
+    hooks.clipboard_read = clipboard_get;
+    service_hooks_set(hooks);
 
     // The game ticks at a fixed 60 frames a second whatever the display does;
     // between ticks the process sleeps until the next one is due or an event
