@@ -151,6 +151,8 @@ EMSCRIPTEN_KEEPALIVE int tolva_web_start(int seed, int with_sound) {
     fs_ensure();
     assets_paths_set(asset_paths{asset_folder, asset_folder});
     audio_backend_set(with_sound ? audio_backend{page_play, page_gain} : audio_backend{});
+    // The fake clipboard until the page hands over its own (tolva_web_page_services).
+    service_hooks_set(service_hooks{});
     if (!game_start(save_folder, static_cast<uint64_t>(seed))) return 0;
     // Without pictures of its own, a screenshot of this binding is its draw list.
     script_draw_dumps_set(true);
