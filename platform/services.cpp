@@ -56,10 +56,11 @@ bool notice_covers(double x, double y) {
     return notice().frames_left > 0 && x >= notice_left && x < notice_right && y >= notice_top && y < notice_bottom;
 }
 
-// What the platform shows over the game: the trophy room, and over it the notice.
+// What the platform shows over the game: the notice, and over it the trophy
+// room, which hides everything beneath while it is open.
 void platform_overlay_draw() {
-    trophy_room_draw();
     notice_draw();
+    trophy_room_draw();
 }
 bool platform_overlay_covers(double x, double y) { return trophy_room_covers(x, y) || notice_covers(x, y); }
 void platform_overlay_install() {
