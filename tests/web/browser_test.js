@@ -461,6 +461,16 @@ const cases = {
     await page2.click('.tolva-backup button:last-child');
     await b.frames(page2, 2);
     await b.waitPage(page2, 'restoreconfirmation');
+    // The code saved as a file (a download) and that file opened with the file picker.
+    await b.tapButton(page2, 'closerestorewindow');
+    await b.tapButton(page2, 'backupsaves');
+    const [download] = await Promise.all([page2.waitForEvent('download'), b.tapButton(page2, 'backupsavefile')]);
+    const saved = fs.readFileSync(await download.path(), 'utf8');
+    assert.match(saved, /^TOLVA(-[0-9A-Z]{1,5})+\n$/);
+    assert.strictEqual(download.suggestedFilename(), 'tolva-backup.txt');
+    const [chooser] = await Promise.all([page2.waitForEvent('filechooser'), b.tapButton(page2, 'backupopenfile')]);
+    await chooser.setFiles({ name: 'tolva-backup.txt', mimeType: 'text/plain', buffer: Buffer.from(code) });
+    await b.waitPage(page2, 'restoreconfirmation');
     assert.deepStrictEqual(page.errors.concat(page2.errors), []);
     await bare.close();
   },
