@@ -229,11 +229,17 @@ desktop_window *desktop_window_open() {
     }
     SDL_RenderSetLogicalSize(w->renderer, static_cast<int>(surface_width), static_cast<int>(surface_height));
     w->target = raster_target_for_renderer(w->renderer, pixel_scale(w->renderer));
+    // The system's clipboard while the window (SDL's video) is up.
+    service_hooks hooks;
+    hooks.clipboard_write = clipboard_put;
+    hooks.clipboard_read = clipboard_get;
+    service_hooks_set(hooks);
     return w;
 }
 
 void desktop_window_close(desktop_window *w) {
     if (!w) return;
+    service_hooks_set(service_hooks{});
     raster_target_free(w->target);
     if (w->renderer) SDL_DestroyRenderer(w->renderer);
     if (w->window) SDL_DestroyWindow(w->window);
@@ -303,10 +309,6 @@ int desktop_run(const desktop_options &options) {
     desktop_window *w = desktop_window_open();
     if (!w) return 1;
     open_audio();
-    service_hooks hooks;
-    hooks.clipboard_write = clipboard_put;
-    hooks.clipboard_read = clipboard_get;
-    service_hooks_set(hooks);
 
     // The game ticks at a fixed 60 frames a second whatever the display does;
     // between ticks the process sleeps until the next one is due or an event
