@@ -17,6 +17,7 @@ constexpr const char *note_section = "Restore";
 constexpr double saves_window_y = 430, saves_row_y = 238;
 constexpr double saves_item_top = 318, saves_item_step = 78;
 constexpr double restore_window_y = 427, restore_close_y = 267;
+constexpr size_t shown_most = 260;  // the longest code the saves window shows whole
 
 // What the saves window says under its buttons; the code a restore waits to write.
 std::string status;
@@ -124,14 +125,16 @@ void backup_restore_finish() {
 void backup_window_buttons_spawn() {
     status = "A backup code holds your coins, settings and every quiz. Restore it here or on another device.";
     window_create(240, saves_window_y, "shop_window");
-    const char *items[][2] = {{"backup_copy", "backupcopy"},
-                              {"backup_paste", "backuppaste"},
-                              {"backup_save_file", "backupsavefile"},
-                              {"backup_open_file", "backupopenfile"}};
-    const int shown = services().files ? 4 : 2;
-    for (int i = 0; i < shown; ++i)
-        button_create(240, saves_item_top + saves_item_step * i, items[i][0], "backup", items[i][1], 0,
+    button_create(240, saves_item_top, "backup_copy", "backup", "backupcopy", 0, depth_window_button);
+    button_create(240, saves_item_top + saves_item_step, "backup_paste", "backup", "backuppaste", 0,
+                  depth_window_button);
+    // Where the platform has files, a row of two more: the code saved as one, and one opened.
+    if (services().files) {
+        button_create(240 - 82, saves_item_top + 2 * saves_item_step, "backup_save_file", "backup", "backupsavefile", 0,
                       depth_window_button);
+        button_create(240 + 82, saves_item_top + 2 * saves_item_step, "backup_open_file", "backup", "backupopenfile", 0,
+                      depth_window_button);
+    }
     button_create(405, saves_row_y, "close_window", "backup", "closebackupwindow", 0, depth_window_button);
 }
 
@@ -142,11 +145,14 @@ void backup_window_buttons_function(const std::string &f) {
         const std::string code = backup_code_make(backup_record_read());
         if (f == "backupcopy") {
             clipboard_write(code);
-            // Shown too, in groups a person can read out or write down.
+            // Shown too, in groups a person can read out or write down, when it fits the window (a code
+            // grows with every letters hint bought: 16 to 60 characters each).
             std::string shown = code;
             for (char &c : shown)
                 if (c == '-') c = ' ';
-            status = "Copied to the clipboard:\n" + shown;
+            status = code.size() <= shown_most
+                         ? "Copied to the clipboard:\n" + shown
+                         : "Copied to the clipboard: a code of " + std::to_string(code.size()) + " characters.";
         } else {
             file_save_request("tolva-backup.txt", code + "\n");
             status = "The backup code is saved as a file.";
@@ -186,8 +192,8 @@ void backup_window_text_draw(entity &window) {
     st.v = valign::top;
     st.xscale = st.yscale = 0.4;
     st.wrap_width = 360 / st.xscale;
-    const int shown = services().files ? 4 : 2;
-    draw_text(240, saves_item_top + saves_item_step * (shown - 1) + 52, status, st);
+    const int rows = services().files ? 3 : 2;
+    draw_text(240, saves_item_top + saves_item_step * (rows - 1) + 52, status, st);
 }
 
 void restore_buttons_spawn() {

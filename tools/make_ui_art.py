@@ -740,13 +740,14 @@ def ic_file_open(svg, ow):
     outlined(svg, "M10 46H90V84H10Z", SUN_DK, ow)
 
 
-def wide_button(text, fn, face):
+def wide_button(text, fn, face, size=24):
     """A window's action: its icon at the left and what it does, in words."""
     def make(w, h):
         def draw(svg, x, y, fw, fh):
             cy = y + fh / 2
-            icon(svg, x + 38, cy, 44, fn)
-            label(svg, text, 24, x + 70, cy, fill=INK, align="left")
+            wide = fw > 200
+            icon(svg, x + (38 if wide else 26), cy, 44 if wide else 34, fn)
+            label(svg, text, size, x + (70 if wide else 48), cy, fill=INK, align="left")
         return button(w, h, 6, face, draw, radius=20)
     return make
 
@@ -870,8 +871,8 @@ BUILDERS = {
     "saves": icon_button(ic_saves, size=60),
     "backup_copy": wide_button("Copy a backup code", ic_copy, MINT),
     "backup_paste": wide_button("Restore from a code", ic_paste, SUN),
-    "backup_save_file": wide_button("Save to a file", ic_file_save, CREAM),
-    "backup_open_file": wide_button("Open a file", ic_file_open, CREAM),
+    "backup_save_file": wide_button("Save file", ic_file_save, CREAM, size=21),
+    "backup_open_file": wide_button("Open file", ic_file_open, CREAM, size=21),
     "yes": img_yes,
     "money_symbol": img_money_symbol,
     "dash": img_dash,
