@@ -110,6 +110,43 @@ TEST_F(Backup, ACodeCopiedFromOneFolderRestoresAnotherToTheSameBytes) {
     EXPECT_EQ(file_text(quiz_save_file), quiz_before);
 }
 
+TEST_F(Backup, TheLongestProgressALettersHintOnEveryQuizTravelsWhole) {
+    // Every quiz with a letters hint showing its first letter, every other quiz solved.
+    const std::vector<quiz_entry> quizzes = quiz_grid_create();
+    save_store_reset();
+    save_dir_set(dir.string());
+    quiz_save_set();
+    save_open(quiz_save_file);
+    for (int n = 0; n < quiz_count; ++n) {
+        std::string hint = quizzes[static_cast<size_t>(n)].title;
+        bool first = true;
+        for (char &c : hint)
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+                if (!first) c = '_';
+                first = false;
+            }
+        save_write_string(quiz_save_section, quiz_key(n, "LettersHint"), hint);
+        if (n % 2 == 0) save_write_number(quiz_save_section, quiz_key(n, "QuizSolved"), 1);
+    }
+    ASSERT_TRUE(save_close());
+    fresh_process();
+    start();
+    const std::string code = copy_code();
+    EXPECT_LE(code.size(), 1100u);
+    const std::string quiz_before = file_text(quiz_save_file);
+
+    new_player();
+    start();
+    run("clipboard " + code);
+    tap_button("backupsaves");
+    tap_button("backuppaste");
+    frames(1);
+    ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+    EXPECT_NE(texts_drawn().find("Quizzes solved: 85 of 170"), std::string::npos) << texts_drawn();
+    tap_button("restoreconfirm");
+    EXPECT_EQ(file_text(quiz_save_file), quiz_before);
+}
+
 TEST_F(Backup, ThePlayerMayWriteTheCodeAsTheyLike) {
     play_some();
     std::string code = copy_code();
