@@ -15,6 +15,7 @@ room_state &room() {
     return r;
 }
 std::vector<trophy_row> (*row_source)() = nullptr;
+void (*row_click)(int image) = nullptr;
 
 constexpr int rows_per_page = 11;
 // The panel fills the surface but for a margin; its title bar holds the
@@ -56,6 +57,7 @@ int button_at(double x, double y) {
 
 void button_act(int b) {
     room_state &r = room();
+    if (row_click) row_click(image_find(places[b].image));
     if (b == button_close) {
         trophy_room_close();
     } else if (b == button_previous && r.page > 0) {
@@ -73,7 +75,10 @@ int earned_count() {
 
 }  // namespace
 
-void trophy_room_source_set(std::vector<trophy_row> (*source)()) { row_source = source; }
+void trophy_room_source_set(std::vector<trophy_row> (*source)(), void (*click)(int image)) {
+    row_source = source;
+    row_click = click;
+}
 
 bool trophy_room_open() {
     if (!row_source) return false;

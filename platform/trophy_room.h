@@ -17,8 +17,9 @@ struct trophy_row {
     bool earned = false;
 };
 
-// Where the rows come from, asked afresh each time the room opens.
-void trophy_room_source_set(std::vector<trophy_row> (*source)());
+// Where the rows come from, asked afresh each time the room opens; and what a
+// tap on one of its buttons sounds like (given the button's image), or none.
+void trophy_room_source_set(std::vector<trophy_row> (*source)(), void (*click)(int image) = nullptr);
 
 // Opens the room on its first page with the source's rows; false when there is no source.
 bool trophy_room_open();

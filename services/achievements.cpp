@@ -8,6 +8,8 @@
 #include "services/build_settings.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
+#include "ui/button.h"
 
 namespace {
 
@@ -92,6 +94,11 @@ std::vector<trophy_row> trophy_rows() {
     return out;
 }
 
+// The room's buttons click as the game's own buttons of the same image do.
+void trophy_click(int image) {
+    if (game().sound == 1 && image >= 0) sound_play(std::to_string(click_sound_for(image, 0)));
+}
+
 }  // namespace
 
 std::vector<achievement_row_view> achievement_rows_read() {
@@ -110,4 +117,4 @@ std::vector<achievement_row_view> achievement_rows_read() {
     return rows;
 }
 
-void achievements_install() { trophy_room_source_set(trophy_rows); }
+void achievements_install() { trophy_room_source_set(trophy_rows, trophy_click); }

@@ -73,8 +73,10 @@ TEST_F(TrophyRoom, TheTrophyButtonOpensTheRoomOverTheMainMenuAndEscapeOrCloseShu
     frames(1);
     auto close = drawn("close_window");
     ASSERT_TRUE(close);
+    const size_t mark_close = log_mark();
     tap_centre(*this, *close);
     frames(1);
+    EXPECT_EQ(sounds_since(mark_close), std::vector<std::string>{"14"});
     EXPECT_FALSE(drawn("trophy_room"));
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     // The close button's tap ended in the room: nothing beneath it acted.
@@ -111,11 +113,13 @@ TEST_F(TrophyRoom, EveryPageShowsTheRowsTheQuizSaveEarns) {
     for (int k = 1; k <= 20; ++k) expected.emplace_back("Secret " + std::to_string(k), k == 1 || k == 14);
     EXPECT_EQ(all, expected);
 
-    // Back to the first page by the other arrow; every row stands on the surface, under the heading.
+    // Back to the first page by the other arrow, each tap clicking as the game's own arrows do.
+    const size_t mark = log_mark();
     while (auto previous = drawn("arrow_left")) {
         tap_centre(*this, *previous);
         frames(1);
     }
+    EXPECT_EQ(sounds_since(mark), (std::vector<std::string>{"4", "4"}));
     EXPECT_EQ(rows_seen().front().first, "Scrub");
     EXPECT_TRUE(text_drawn("Complete level 3"));
     EXPECT_TRUE(text_drawn("Solve all 170 quizzes"));
