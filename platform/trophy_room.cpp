@@ -179,5 +179,5 @@ void trophy_room_pointer(pointer_action action, double x, double y) {
 bool trophy_room_key(int key) {
     if (!room().open) return false;
     if (key == key_escape) button_act(button_close);  // as a tap on its close button, click and all
-    return true;  // the room is in front: no key reaches the game beneath
+    return true;                                      // the room is in front: no key reaches the game beneath
 }
