@@ -83,7 +83,7 @@ FUZZ_SEED ?= 0
 # make test: each target for a fixed number of inputs from a fixed seed and the checked-in corpus alone,
 # so that it runs the same inputs on every machine (about 15 s each). Comparisons are not traced there,
 # nor the corpus reloaded: both bring in addresses and timing, which would change the inputs.
-FUZZ_CHECK_RUNS := fuzz_ini:10000 fuzz_ini_roundtrip:15000 fuzz_script:400
+FUZZ_CHECK_RUNS := fuzz_ini:10000 fuzz_ini_roundtrip:15000 fuzz_script:400 fuzz_backup_code:200000
 FUZZ_TARGETS := $(foreach tr,$(FUZZ_CHECK_RUNS),$(firstword $(subst :, ,$(tr))))
 
 # One target: $(call fuzz_one,TARGET,CORPUS,OPTIONS), its log in build/fuzz/TARGET.log and a crashing

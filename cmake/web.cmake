@@ -12,7 +12,8 @@ set(web_exports
   _malloc _free
   _tolva_web_file_load _tolva_web_files_forget _tolva_web_start _tolva_web_frames _tolva_web_draw _tolva_web_redraw
   _tolva_web_pointer _tolva_web_key _tolva_web_notify _tolva_web_state _tolva_web_script
-  _tolva_web_frame_number _tolva_web_access _tolva_web_access_said _tolva_web_motion_reduced _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size)
+  _tolva_web_frame_number _tolva_web_access _tolva_web_access_said _tolva_web_motion_reduced _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size
+  _tolva_web_page_services _tolva_web_text_arrived)
 list(JOIN web_exports "," web_exports)
 
 # Both modules: loaded as a factory, in a memory that grows as it needs, linked into the site.
@@ -74,9 +75,14 @@ foreach(script ${web_same_game_scripts})
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/same_game.js" "${TOLVA_NATIVE_BINARY}" "${TOLVA_WEB_SITE}" "${script}")
 endforeach()
 
+# A backup code made on one binding restores the other to the same bytes, both ways round.
+add_test(NAME web.backup_across
+  COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/backup_across.js" "${TOLVA_NATIVE_BINARY}" "${TOLVA_WEB_SITE}")
+
 # The page in Debian's Chromium, one test a case of tests/web/browser_test.js.
 foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative keysAndBack idleAndHidden
-        withoutStorage installable killedBrowser newBuildReplacesCache withoutWebAssembly turnedSideways)
+        withoutStorage installable killedBrowser newBuildReplacesCache withoutWebAssembly turnedSideways
+        trophyRoomAndBackup)
   add_test(NAME web.browser.${case}
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
   set_tests_properties(web.browser.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)

@@ -161,6 +161,11 @@ const draw_list &frame_draw_list();
 // Drawn after every entity, each frame: what the platform shows over the game.
 // Where `covers` finds it drawn, the pointer reaches nothing of the game beneath.
 void overlay_set(void (*draw)(), bool (*covers)(double x, double y) = nullptr);
+// What the overlay hears of the input. `pointer` gets every pointer event after
+// the game has had it (a covered point reached nothing of the game); `key` gets
+// each physical key first and returns true when it took it, so the game hears
+// nothing of that key.
+void overlay_input_set(void (*pointer)(pointer_action action, double x, double y), bool (*key)(int key));
 
 // --- drawing, from draw hooks ---
 void draw_rect(double left, double top, double right, double bottom, rgba colour);

@@ -203,8 +203,26 @@ std::string script_line_run(std::string_view raw) {
             if (w[1] == "login") return services().login_succeeds = flag, "";
             if (w[1] == "available") return services().available = flag, "";
             if (w[1] == "logged-in") return services().logged_in = flag, "";
+            if (w[1] == "files") return services().files = flag, "";
         }
-        return "expected: service os|network|login|available|logged-in VALUE";
+        return "expected: service os|network|login|available|logged-in|files VALUE";
+    }
+    // The fake clipboard: set from the line's words or a file's bytes, or written out to a file.
+    if (cmd == "clipboard") {
+        std::string text;
+        for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+        services().clipboard = text;
+        return "";
+    }
+    if (cmd == "clipboard-load" || cmd == "clipboard-save") {
+        if (w.size() != 2) return "expected: " + cmd + " FILE";
+        if (cmd == "clipboard-save") return write_file(w[1], services().clipboard);
+        std::ifstream in(w[1], std::ios::binary);
+        if (!in) return "cannot read " + w[1];
+        std::ostringstream all;
+        all << in.rdbuf();
+        services().clipboard = all.str();
+        return "";
     }
     if (cmd == "ads") {
         bool flag = false;

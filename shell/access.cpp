@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/trophy_room.h"
 #include "quiz/catalogue.h"
 #include "quiz/hints.h"
 #include "quiz/layout.h"
+#include "services/backup.h"
 #include "shell/pages.h"
 #include "shell/saves.h"
 #include "shell/state.h"
@@ -131,6 +133,14 @@ const button_name button_names[] = {
     {"mainmenu", "achievements", "Achievements", nullptr},
     {"mainmenu", "credits", "Credits", nullptr},
     {"mainmenu", "iapshop", "Coin shop", nullptr},
+    {"mainmenu", "backupsaves", "Saves: back up or restore your progress", nullptr},
+    {"backup", "backupcopy", "Copy a backup code", nullptr},
+    {"backup", "backuppaste", "Restore from a code", nullptr},
+    {"backup", "backupsavefile", "Save the code to a file", nullptr},
+    {"backup", "backupopenfile", "Restore from a file", nullptr},
+    {"backup", "closebackupwindow", "Close", nullptr},
+    {"restoregame", "restoreconfirm", "Yes, restore this backup", nullptr},
+    {"restoregame", "closerestorewindow", "Close", nullptr},
     {"selectlevels", "level*", nullptr, level_name},
     {"selectlevels", "selectlevelsprevious", "Levels 1 to 5", nullptr},
     {"selectlevels", "selectlevelsnext", "Levels 6 to 10", nullptr},
@@ -201,13 +211,16 @@ std::string page_heard() {
     case page::descriptionhintwindow: return "Description: " + g.descriptionhint;
     case page::iapshop: return "Coin shop, " + coins(g.monies);
     case page::resetgameconfirmation: return "Are you sure you want to reset your game? There's no turning back.";
+    case page::saveswindow: return backup_window_said();
+    case page::restoreconfirmation: return restore_question_said();
     }
     return "";
 }
 
 bool is_window(page p) {
     return p == page::buyhintwindow || p == page::companyhintwindow || p == page::descriptionhintwindow ||
-           p == page::iapshop || p == page::resetgameconfirmation;
+           p == page::iapshop || p == page::resetgameconfirmation || p == page::saveswindow ||
+           p == page::restoreconfirmation;
 }
 
 bool splash_exists() {
@@ -222,6 +235,11 @@ void describe(access_view &out) {
     const game_state &g = game();
     if (splash_exists()) {
         out.page = "splash";
+        return;
+    }
+    // The trophy room stands over the page and is all a player can use.
+    if (trophy_room_is_open()) {
+        trophy_room_describe(out);
         return;
     }
     out.page = std::string(page_name(g.gamepage));
@@ -276,6 +294,8 @@ struct heard_state {
     int64_t monies = 0;
     int64_t wrongguesses = 0;
     int sound = 1, music = 1;
+    std::string room;   // what the trophy room said last, empty while it is shut
+    std::string saves;  // what the saves window said last
 };
 heard_state last;
 
@@ -315,6 +335,14 @@ void watch() {
     } else if (g.monies != last.monies) {
         access_say(coins(g.monies));
     }
+    // The trophy room opened or turned a page; shut, the page beneath again.
+    const std::string room = trophy_room_heard();
+    if (room != last.room) access_say(room.empty() ? page_heard() : room);
+    last.room = room;
+    // A code copied, a code refused: the saves window's words changed.
+    const std::string saves = g.gamepage == page::saveswindow ? backup_window_said() : std::string();
+    if (!new_page && !saves.empty() && saves != last.saves) access_say(saves);
+    last.saves = saves;
     if (!new_page && g.sound != last.sound) access_say(std::string("Sound effects, ") + on_off(g.sound));
     if (!new_page && g.music != last.music) access_say(std::string("Music, ") + on_off(g.music));
     last.heard = true;

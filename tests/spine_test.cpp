@@ -13,8 +13,9 @@ TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
     frames(1);
     EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
     EXPECT_EQ(of_kind(kind_game).size(), 1u);
-    EXPECT_EQ(functions_of_type("mainmenu"), (std::vector<std::string>{"selectlevels", "soundtoggle", "musictoggle",
-                                                                       "achievements", "credits", "iapshop"}));
+    EXPECT_EQ(functions_of_type("mainmenu"),
+              (std::vector<std::string>{"selectlevels", "soundtoggle", "musictoggle", "achievements", "credits",
+                                        "iapshop", "backupsaves"}));
     EXPECT_EQ(button("soundtoggle")->image, image_find("sound_on"));
     EXPECT_EQ(button("musictoggle")->image, image_find("music_on"));
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
@@ -215,7 +216,7 @@ TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuWaitsForTheNextTap) {
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     run("release 20 840");
     frames(1);
-    EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
+    EXPECT_EQ(functions_of_type("mainmenu").size(), 7u);
     // A tap where the start button stands only leaves the credits: the button
     // built by its press neither acts on its release nor clicks.
     tap_button("credits");

@@ -4,7 +4,7 @@
 The build has already linked the game module (tolva.js, tolva.wasm) and the
 sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   index.html            the page, with the title art inlined as the loading logo
-  main.js replay.js audio.js store.js a11y.js sound_worker.js   the page's scripts
+  main.js replay.js audio.js store.js a11y.js backup.js sound_worker.js   the page's scripts
   images.json           every frame of assets/images.txt: "name/frame" -> SVG text
   manifest.webmanifest  the installable app's names, colours and icons
   icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
@@ -32,7 +32,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from icon_art import BACKGROUND, icon_cells, rgb  # noqa: E402  the one drawing of the icon
 
-PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "a11y.js", "sound_worker.js", "manifest.webmanifest"]
+PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "a11y.js", "backup.js", "sound_worker.js", "manifest.webmanifest"]
 
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""

@@ -7,6 +7,7 @@ import { Painter, fontFamily } from './replay.js';
 import { audioCreate } from './audio.js';
 import { storeOpen } from './store.js';
 import { accessLayer } from './a11y.js';
+import { backupHost } from './backup.js';
 
 const tick = 1 / 60;
 const catchUpMost = 0.25;  // seconds of frames run at most after a stall
@@ -89,6 +90,8 @@ async function boot() {
     m._free(at);
   }
   if (!m._tolva_web_start(seed, 1)) throw new Error('the game did not start');
+  Object.assign(host, backupHost(m, withCString));
+  m._tolva_web_page_services();
   performance.mark('tolva-started');
 
   let dirty = true;  // the canvas must be painted again whatever the game says
