@@ -86,8 +86,15 @@ const cases = {
       const s = await b.state(page);
       const controls = await axControls(page, cdp);
       for (const c of controls) if (c.role === 'button') assert.ok(c.name.trim(), `${shot[1]}: a button without a name`);
-      const usable = usableButtons(s);
-      if (s.gamepage === 'credits') {
+      // The trophy room stands over the page: its own buttons are all a player can use.
+      const room = (await page.evaluate(() => window.tolva.access.view())).page === 'Trophy room';
+      const usable = room ? [] : usableButtons(s);
+      if (room) {
+        const names = controls.filter((c) => c.role === 'button').map((c) => c.name);
+        assert.ok(names.includes('Close'), `${shot[1]}: the trophy room's close button in the tree`);
+        for (const e of s.entities)
+          assert.ok(!controls.some((c) => c.id === e.id), `${shot[1]}: ${e.buttonfunction} beneath the trophy room`);
+      } else if (s.gamepage === 'credits') {
         assert.deepStrictEqual(controls.filter((c) => c.role === 'button').map((c) => c.name), ['Back to the main menu']);
       } else if (!s.entities.some((e) => e.kind === 'splashscreen')) {
         assert.ok(usable.length > 0, `${shot[1]}: buttons on the screen`);
@@ -112,7 +119,7 @@ const cases = {
       }
       ++screens;
     }
-    assert.strictEqual(screens, 27);
+    assert.strictEqual(screens, script.match(/^\s*screenshot\s/gm).length);
     assert.deepStrictEqual(page.errors, []);
     await context.close();
   },
