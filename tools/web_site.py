@@ -4,19 +4,23 @@
 The build has already linked the game module (tolva.js, tolva.wasm) and the
 sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   index.html            the page, with the title art inlined as the loading logo
-  main.js replay.js audio.js store.js sound_worker.js   the page's scripts
+  main.js replay.js audio.js store.js owner.js update.js sound_worker.js
+                        the page's scripts
   images.json           every frame of assets/images.txt: "name/frame" -> SVG text
   manifest.webmanifest  the installable app's names, colours and icons
   icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
   fonts/OFL.txt         the typeface's licence (the font itself is inside tolva.wasm)
-  sw.js                 the service worker, with the list of every file above
-                        and a version made from their bytes
+  sw.js                 the service worker, with every file above and its SHA-256
+                        (the folder itself, "./", is its index.html) and a
+                        version made from their bytes
 
 The icons are the game's one icon drawing (tools/icon_art.py), scaled by whole
 pixels a cell onto its background colour. Every output
 depends only on the inputs: running it twice writes the same bytes.
 
 Usage: web_site.py --source REPO --site SITE --font-licence FILE
+       web_site.py --source REPO --site SITE --service-worker-only
+         writes only sw.js, for SITE's files as they are (the tests' new builds)
 """
 
 import argparse
@@ -31,7 +35,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from icon_art import BACKGROUND, icon_cells, rgb  # noqa: E402  the one drawing of the icon
 
-PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "sound_worker.js", "manifest.webmanifest"]
+PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "owner.js", "update.js", "sound_worker.js",
+              "manifest.webmanifest"]
 
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""
@@ -85,10 +90,16 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
     ap.add_argument("--site", required=True)
-    ap.add_argument("--font-licence", required=True)
+    ap.add_argument("--font-licence")
+    ap.add_argument("--service-worker-only", action="store_true")
     a = ap.parse_args()
     page = os.path.join(a.source, "platform", "web", "page")
     site = a.site
+    if a.service_worker_only:
+        write(os.path.join(site, "sw.js"), service_worker(page, site))
+        return
+    if not a.font_licence:
+        ap.error("--font-licence is needed")
 
     for need in ("tolva.js", "tolva.wasm", "soundgen.js", "soundgen.wasm"):
         if not os.path.exists(os.path.join(site, need)):
@@ -118,6 +129,11 @@ def main():
     with open(a.font_licence, "rb") as f:
         write(os.path.join(site, "fonts", "OFL.txt"), f.read())
 
+    write(os.path.join(site, "sw.js"), service_worker(page, site))
+
+
+def service_worker(page, site):
+    """The service worker's text: the template with every file of SITE but itself, each with its SHA-256."""
     files = []
     for root, _, names in os.walk(site):
         for n in names:
@@ -126,14 +142,17 @@ def main():
                 files.append(rel)
     files.sort()
     digest = hashlib.sha256()
+    hashes = {}
     for rel in files:
         with open(os.path.join(site, rel), "rb") as f:
-            digest.update(rel.encode() + b"\0" + f.read() + b"\0")
+            data = f.read()
+        digest.update(rel.encode() + b"\0" + data + b"\0")
+        hashes[rel] = hashlib.sha256(data).hexdigest()
+    listed = {"./": hashes["index.html"]}
+    listed.update(hashes)
     with open(os.path.join(page, "sw.js"), encoding="utf-8") as f:
         sw = f.read()
-    listed = ["./"] + files
-    sw = sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(listed))
-    write(os.path.join(site, "sw.js"), sw)
+    return sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(listed, indent=0))
 
 
 if __name__ == "__main__":
