@@ -183,13 +183,13 @@ function writeAll(db, files) {
 // Opens this folder's storage and reads every save file: { files: Map name ->
 // bytes, aside: names of records kept aside, large: those of them too large
 // to read, kept, stage(name, bytes), unstage(name), commit(), put(name,
-// bytes), remove(name), idle(), close() }. opening: the database already
+// bytes), remove(name), idle(), writing(), close() }. opening: the database already
 // being opened, if any.
 export async function storeOpen(onProblem, opening, folder = saveFolder()) {
   const name = databaseName(folder);
   const noop = () => {};
   const memoryOnly = { files: new Map(), aside: [], large: [], kept: false, stage: noop, unstage: noop, commit: noop,
-    put: noop, remove: noop, idle: () => true, close: noop, database: name };
+    put: noop, remove: noop, idle: () => true, writing: () => false, close: noop, database: name };
   let db = null, read = null;
   // The database the page opened early may have been closed since (another
   // page repaired it while this one waited for the saves): then a new one.
@@ -310,6 +310,8 @@ export async function storeOpen(onProblem, opening, folder = saveFolder()) {
     remove(n) { stage(n, null); commit(); },
     // Nothing due and nothing on its way: a moment at which the page may go.
     idle: () => !due.size && !inFlight && !reopening,
+    // A transaction on its way (a refused write that waits for the next commit is not).
+    writing: () => inFlight > 0 || !!reopening,
     // Another page owns the saves now: nothing more is written.
     close() {
       closed = true;
