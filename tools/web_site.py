@@ -19,8 +19,6 @@ pixels a cell onto its background colour. Every output
 depends only on the inputs: running it twice writes the same bytes.
 
 Usage: web_site.py --source REPO --site SITE --font-licence FILE
-       web_site.py --source REPO --site SITE --service-worker-only
-         writes only sw.js, for SITE's files as they are (the tests' new builds)
 """
 
 import argparse
@@ -90,16 +88,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
     ap.add_argument("--site", required=True)
-    ap.add_argument("--font-licence")
-    ap.add_argument("--service-worker-only", action="store_true")
+    ap.add_argument("--font-licence", required=True)
     a = ap.parse_args()
     page = os.path.join(a.source, "platform", "web", "page")
     site = a.site
-    if a.service_worker_only:
-        write(os.path.join(site, "sw.js"), service_worker(page, site))
-        return
-    if not a.font_licence:
-        ap.error("--font-licence is needed")
 
     for need in ("tolva.js", "tolva.wasm", "soundgen.js", "soundgen.wasm"):
         if not os.path.exists(os.path.join(site, need)):

@@ -17,7 +17,6 @@ const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
 const { serve } = require('./serve.js');
 const b = require('./browser.js');
 
@@ -27,7 +26,6 @@ const measureAt = args.indexOf('--measure');
 const only = args.slice(2).filter((a, i) => measureAt < 0 || (i + 2 !== measureAt && i + 2 !== measureAt + 1));
 const splashFrames = 480;
 const letters = 'qwertyuiopasdfghjklzxcvbnm';
-const repo = path.resolve(__dirname, '../..');
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-saves-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
@@ -102,16 +100,21 @@ function siteCopy(to, from = site) {
 
 // A new build of the site in dir: main.js and tolva.wasm marked with the
 // build's name (a statement; a custom section, which the module ignores), and
-// the service worker written for the files as they now are.
+// the service worker as the build writes it: a new version, and each changed
+// file's new SHA-256 where it lists one.
 function rebuild(dir, name) {
+  const sha = (f) => crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, f))).digest('hex');
+  const before = { 'main.js': sha('main.js'), 'tolva.wasm': sha('tolva.wasm') };
   fs.appendFileSync(path.join(dir, 'main.js'), `\nwindow.tolvaTestBuild = '${name}';\n`);
   const wasm = fs.readFileSync(path.join(dir, 'tolva.wasm'));
   const label = Buffer.from('tolva-test-build'), payload = Buffer.from(name);
   const body = Buffer.concat([Buffer.from([label.length]), label, payload]);
   fs.writeFileSync(path.join(dir, 'tolva.wasm'), Buffer.concat([wasm, Buffer.from([0, body.length]), body]));
-  const run = spawnSync('python3', [path.join(repo, 'tools/web_site.py'), '--source', repo, '--site', dir,
-    '--service-worker-only'], { encoding: 'utf8' });
-  assert.strictEqual(run.status, 0, run.stderr);
+  let sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const version = sw.match(/const version = '([0-9a-f]+)'/)[1];
+  sw = sw.replace(version, crypto.createHash('sha256').update(version + name).digest('hex').slice(0, version.length));
+  for (const [f, old] of Object.entries(before)) sw = sw.split(old).join(sha(f));
+  fs.writeFileSync(path.join(dir, 'sw.js'), sw);
 }
 
 // Which build the page runs: its script's and its module's names ('v1' unmarked).
@@ -226,10 +229,12 @@ const scenarios = {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 10000 });
       for (const f of ['sw.js', 'main.js']) fs.copyFileSync(path.join(next, f), path.join(dir, f));
+      // Three visits, each with the browser's look for a new service worker.
       for (let i = 0; i < 3; ++i) {
         await page.reload();
         await b.started(page);
-        await page.waitForTimeout(500);
+        await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update())).catch(() => {});
+        await page.waitForTimeout(1000);
         seen.push(await build(page));
       }
       fs.copyFileSync(path.join(next, 'tolva.wasm'), path.join(dir, 'tolva.wasm'));
@@ -602,7 +607,9 @@ async function measure(url, browser, times, names) {
     let lost = 0, failed = 0;
     for (let i = 0; i < times; ++i) {
       try {
-        if ((await play(url, browser)).lost) ++lost;
+        const r = await play(url, browser);
+        if (process.env.TOLVA_SHOW) console.log(JSON.stringify(r).slice(0, 600));
+        if (r.lost) ++lost;
       } catch (e) {
         ++failed;
         ++lost;
