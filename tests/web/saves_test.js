@@ -479,6 +479,20 @@ const cases = {
       assert.deepStrictEqual(r.shown, [order === 'older first', true], `${order}, ${second}: the stopped page says so`);
       assert.ok(r.stillFrozen, `${order}, ${second}: the page that let go runs no frames`);
     }
+    // A page that opens hidden (a tab restored in the background) takes nothing
+    // from the page that plays; it starts once that page has closed.
+    const context = await browser.newContext(b.phone);
+    const playing = await b.open(context, url);
+    const behind = await context.newPage();
+    await behind.addInitScript(() => Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' }));
+    await behind.goto(url);
+    await behind.waitForSelector('#elsewhere:not([hidden])');
+    await playing.waitForTimeout(500);
+    assert.ok(!(await elsewhere(playing)), 'the playing page goes on');
+    await playing.close();
+    await b.started(behind);
+    assert.ok(!(await elsewhere(behind)), 'the hidden page plays once the other has closed');
+    await context.close();
   },
 
   // A new build deployed while an old page is open: the new page takes the

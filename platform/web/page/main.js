@@ -251,7 +251,8 @@ async function boot() {
   audio.make('sound_worker.js');
   painter.warm();
   // A new build is taken at the main menu, with no save on its way.
-  const atPause = () => !stopped && !clockHeld && kept.idle() && window.tolva.state().gamepage === 'mainmenu';
+  const atPause = () => !stopped && !clockHeld && kept.idle() &&
+    JSON.parse(m.UTF8ToString(m._tolva_web_state())).gamepage === 'mainmenu';
   const updates = updatesWatch(atPause, () => owner.owns() && !stopped);
 
   // For tests and benchmarks: the game as scripts see it.

@@ -8,7 +8,8 @@
 // same in every build, so an old page and a new one agree.
 //
 // A page that is hidden when it opens (a tab restored in the background)
-// takes nothing from a page that plays: it waits behind the same notice. A
+// takes nothing from a page that plays: it waits behind the same notice, and
+// plays once "Play here" is touched or the other page has closed. A
 // page that does not answer within a few seconds (frozen, hung) loses the
 // lock by force. Taking over after the game ran is a reload, so the game
 // starts again from the saves as the other page left them.
@@ -129,8 +130,18 @@ export function ownerCreate(folder) {
         return;
       }
       if (document.visibilityState !== 'visible') {
+        // Behind the notice until "Play here" is touched, or the other page closes.
         show();
-        await new Promise((r) => { waitingTap = r; });
+        const stop = new AbortController();
+        const free = hold({ signal: stop.signal }).catch(() => false);
+        const tapped = new Promise((r) => { waitingTap = () => r('tapped'); });
+        if ((await Promise.race([free, tapped])) === true) {
+          waitingTap = null;
+          overlay.hidden = true;
+          return;
+        }
+        stop.abort();
+        if (owned) return;
       }
       await takeOver();
     },
