@@ -90,6 +90,7 @@ async function boot() {
   const faceReady = face.load().then(() => document.fonts.add(face));
 
   kept = await store;
+  if (stopped) kept.close();  // another page took the saves while these were read
   performance.mark('tolva-saves');
   const loaded = new Map(kept.files);
   if (!kept.kept) troubled();
