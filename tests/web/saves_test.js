@@ -541,8 +541,9 @@ const cases = {
 
   // Each odd record (or odd database): the game starts, keeps a hint bought
   // by touch across a reload, and the record is kept aside unchanged.
-  async oddRecords(url, browser) {
-    for (const [name, c] of Object.entries(oddRecords)) {
+  async oddRecords(url, browser, rows = Object.keys(oddRecords)) {
+    for (const name of rows) {
+      const c = oddRecords[name];
       const context = await browser.newContext(b.phone);
       await onOrigin(context, url, seed, c);
       const page = await b.open(context, url).catch((e) => assert.fail(`${name}: the game did not start: ${e.message}`));
@@ -560,8 +561,7 @@ const cases = {
       assert.strictEqual(s.monies, coins - 5, `${name}: the coins are kept`);
       if (c.key) {
         const aside = await onOrigin(context, url, keptAside);
-        const want = c.value.startsWith('huge:') ? c.value : c.value;
-        assert.ok(Object.values(aside).includes(want), `${name}: kept aside unchanged (${JSON.stringify(aside).slice(0, 300)})`);
+        assert.ok(Object.values(aside).includes(c.value), `${name}: kept aside unchanged (${JSON.stringify(aside).slice(0, 300)})`);
       }
       await context.close();
     }
@@ -615,6 +615,10 @@ async function measure(url, browser, times, names) {
     'storage deleted': (u, br) => scenarios.storageCleared(u, br, 'deleted'),
     'site data cleared': (u, br) => scenarios.storageCleared(u, br, 'site data cleared'),
     'tight quota': scenarios.tightQuota,
+    // The tables' rows: a try that fails its test has lost (or never started, or kept nothing aside).
+    ...Object.fromEntries(Object.keys(oddRecords).map((row) => [`odd record, ${row}`,
+      (u, br) => cases.oddRecords(u, br, [row]).then(() => ({ lost: false }))])),
+    'embedded': (u, br) => cases.embedded(u, br).then(() => ({ lost: false })),
   };
   for (const [name, play] of Object.entries(plays)) {
     if (names.length && !names.some((n) => name.includes(n))) continue;
