@@ -629,6 +629,7 @@ async function measure(url, browser, times, names) {
         if (process.env.TOLVA_SHOW) console.log(JSON.stringify(r).slice(0, 600));
         if (r.lost) ++lost;
       } catch (e) {
+        if (process.env.TOLVA_SHOW) console.log(String(e && e.message).slice(0, 300));
         ++failed;
         ++lost;
       }
