@@ -105,3 +105,10 @@ foreach(engine chromium firefox webkit)
             ${engine} ${web_engine_cases_${engine}})
   set_tests_properties(web.engines.${engine} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 300)
 endforeach()
+
+# The saves where phones lose them, one test a case of tests/web/saves_test.js.
+foreach(case twoPages deployWhileOpen visitMidDeploy twoFolders storageCleared tightQuota oddRecords embedded)
+  add_test(NAME web.saves.${case}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/saves_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
+  set_tests_properties(web.saves.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
+endforeach()

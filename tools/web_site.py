@@ -4,14 +4,16 @@
 The build has already linked the game module (tolva.js, tolva.wasm) and the
 sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   index.html            the page, with the title art inlined as the loading logo
-  main.js replay.js audio.js store.js a11y.js backup.js sound_worker.js   the page's scripts
+  main.js replay.js audio.js store.js a11y.js backup.js owner.js update.js
+  sound_worker.js       the page's scripts
   images.json           every frame of assets/images.txt: "name/frame" -> SVG text
   manifest.webmanifest  the installable app's names, colours and icons
   icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
   favicon.ico           the same icon at 32 and 48 pixels, for the browser's tab
   fonts/OFL.txt         the typeface's licence (the font itself is inside tolva.wasm)
-  sw.js                 the service worker, with the list of every file above
-                        and a version made from their bytes
+  sw.js                 the service worker, with every file above and its SHA-256
+                        (the folder itself, "./", is its index.html) and a
+                        version made from their bytes
 
 The icons are the game's one icon drawing (tools/icon_art.py), scaled by whole
 pixels a cell onto its background colour. Every output
@@ -32,7 +34,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from icon_art import BACKGROUND, icon_cells, rgb  # noqa: E402  the one drawing of the icon
 
-PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "a11y.js", "backup.js", "sound_worker.js", "manifest.webmanifest"]
+PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "a11y.js", "backup.js", "owner.js", "update.js",
+              "sound_worker.js", "manifest.webmanifest"]
 
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""
@@ -131,6 +134,11 @@ def main():
     with open(a.font_licence, "rb") as f:
         write(os.path.join(site, "fonts", "OFL.txt"), f.read())
 
+    write(os.path.join(site, "sw.js"), service_worker(page, site))
+
+
+def service_worker(page, site):
+    """The service worker's text: the template with every file of SITE but itself, each with its SHA-256."""
     files = []
     for root, _, names in os.walk(site):
         for n in names:
@@ -139,14 +147,17 @@ def main():
                 files.append(rel)
     files.sort()
     digest = hashlib.sha256()
+    hashes = {}
     for rel in files:
         with open(os.path.join(site, rel), "rb") as f:
-            digest.update(rel.encode() + b"\0" + f.read() + b"\0")
+            data = f.read()
+        digest.update(rel.encode() + b"\0" + data + b"\0")
+        hashes[rel] = hashlib.sha256(data).hexdigest()
+    listed = {"./": hashes["index.html"]}
+    listed.update(hashes)
     with open(os.path.join(page, "sw.js"), encoding="utf-8") as f:
         sw = f.read()
-    listed = ["./"] + files
-    sw = sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(listed))
-    write(os.path.join(site, "sw.js"), sw)
+    return sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(listed, indent=0))
 
 
 if __name__ == "__main__":

@@ -328,8 +328,9 @@ const cases = {
     }
   },
 
-  // The first visit caches every file of the build's list; a new build (a new
-  // service worker) replaces that cache with its own.
+  // The first visit caches every file of the build's list, under a name of
+  // its folder; a new build (a new service worker) is taken at the main menu
+  // and replaces that cache with its own.
   async newBuildReplacesCache(url, browser) {
     const copy = path.join(tmp, 'site');
     fs.cpSync(site, copy, { recursive: true });
@@ -340,21 +341,24 @@ const cases = {
       await page.evaluate(() => navigator.serviceWorker.ready);
       const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
       const version = sw.match(/const version = '([0-9a-f]+)'/)[1];
-      const listed = JSON.parse(sw.match(/const files = (\[.*\]);/)[1]);
-      const first = await page.evaluate(async () => {
+      const listed = Object.keys(JSON.parse(sw.match(/const files = (\{[^}]*\});/)[1]));
+      const cacheOf = (v) => 'tolva ' + server.url + ' ' + v;
+      const first = await b.until(() => page.evaluate(async () => {
         const names = await caches.keys();
+        if (names.length !== 1) return null;
         const c = await caches.open(names[0]);
         return { names, urls: (await c.keys()).map((r) => new URL(r.url).pathname) };
-      });
-      assert.deepStrictEqual(first.names, ['tolva-' + version]);
+      }), 'the first cache');
+      assert.deepStrictEqual(first.names, [cacheOf(version)]);
       assert.deepStrictEqual(first.urls.sort(), listed.map((f) => new URL(f, server.url).pathname).sort(),
         'every file of the list is cached');
 
-      fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'b' + version.slice(1)));
+      const next = 'b' + version.slice(1);
+      fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, next));
       await page.reload();
       await b.started(page);
-      await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'tolva-' + v),
-        'b' + version.slice(1), { timeout: 15000, polling: 200 });
+      await b.until(() => page.evaluate((want) => caches.keys().then((k) => k.length === 1 && k[0] === want), cacheOf(next)),
+        'the new build\'s cache alone');
       await context.close();
     } finally {
       await server.close();
