@@ -6,9 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/draw_dump.h"
 #include "platform/json.h"
@@ -56,11 +54,10 @@ void run_frames(long long n) {
 }
 
 std::string write_file(const std::string &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::FILE *out = std::fopen(path.c_str(), "wb");
     if (!out) return "cannot write " + path;
-    out << text;
-    out.close();
-    if (!out) return "cannot write " + path;
+    const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !whole) return "cannot write " + path;
     return "";
 }
 
@@ -236,14 +233,16 @@ int script_text_run(const std::string &name, std::string_view text) {
 }
 
 int script_file_run(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
+    std::FILE *in = std::fopen(path.c_str(), "rb");
     if (!in) {
         std::fprintf(stderr, "%s:0: cannot read the script\n", path.c_str());
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return script_text_run(path, ss.str());
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+    std::fclose(in);
+    return script_text_run(path, text);
 }
 
 std::string script_state_json() {

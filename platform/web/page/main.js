@@ -249,7 +249,7 @@ async function boot() {
     replay(n) {
       const at2 = m._tolva_web_draw();
       let missing = 0;
-      for (let i = 0; i < n; ++i) missing += painter.paint(at2);
+      for (let i = 0; i < n; ++i) missing += painter.paint(at2, true);
       return missing;
     },
   };
