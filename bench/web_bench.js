@@ -26,7 +26,8 @@
 //                        50 different quizzes and after 100
 //
 //   node bench/web_bench.js SITE OUT.json [SECTION ...]   (sections: visit
-//   frame replay saves phone memory; all when none is named)
+//   frame replay saves phone, or of phone only still confetti memory; all when
+//   none is named)
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -409,11 +410,9 @@ async function phoneMemory() {
     if (wanted('frame')) await firstFrame(browser, server.url);
     if (wanted('replay')) await replay(browser, server.url);
     if (wanted('saves')) await survival(browser, server.url);
-    if (wanted('phone')) {
-      await phoneVisits(browser, server.url);
-      await phoneStill(browser, server.url);
-      await phoneConfetti(browser, server.url);
-    }
+    if (wanted('phone')) await phoneVisits(browser, server.url);
+    if (wanted('phone') || wanted('still')) await phoneStill(browser, server.url);
+    if (wanted('phone') || wanted('confetti')) await phoneConfetti(browser, server.url);
   } finally {
     await browser.close();
     await server.close();

@@ -4,7 +4,7 @@
 The build has already linked the game module (tolva.js, tolva.wasm) and the
 sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   index.html            the page, with the title art inlined as the loading logo
-  main.js replay.js audio.js store.js sound_worker.js   the page's scripts
+  main.js replay.js audio.js store.js clock.js sound_worker.js   the page's scripts
   images.json           the pictures the first frame draws ("name/frame" -> SVG
                         text) and where each pixel-art frame lies in
                         characters.png; fetched before the first frame
@@ -47,7 +47,7 @@ PIXEL_IMAGES = [("character", 170, "characters", make_characters.PICTURE, False)
                 ("hidden_character", 20, "hidden", make_characters.HIDDEN, True)]
 SHEET_COLUMNS = 17
 
-PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "sound_worker.js", "manifest.webmanifest"]
+PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "clock.js", "sound_worker.js", "manifest.webmanifest"]
 
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""

@@ -6,9 +6,8 @@
 import { Painter, fontFamily } from './replay.js';
 import { audioCreate } from './audio.js';
 import { storeOpen } from './store.js';
+import { clockStart } from './clock.js';
 
-const tick = 1 / 60;
-const catchUpMost = 0.25;  // seconds of frames run at most after a stall
 const seed = 1;
 
 const loading = document.getElementById('loading');
@@ -92,8 +91,10 @@ async function boot() {
 
   let dirty = true;  // the canvas must be painted again whatever the game says
   let resized = false;
+  let wakeOnPicture = () => {};
   const painter = new Painter(canvas, m, await pack, () => {
     dirty = true;
+    wakeOnPicture();
   });
   performance.mark('tolva-pictures');
   await faceReady;
@@ -113,32 +114,24 @@ async function boot() {
   performance.mark('tolva-first-frame');
   window.tolvaFirstFrame = performance.now();
 
-  // --- frames ---
-  let acc = 0, last = null, clockHeld = false;
-  const frame = (now) => {
-    requestAnimationFrame(frame);
-    if (document.hidden || clockHeld) {
-      last = null;
-      return;
-    }
-    acc = last === null ? acc : Math.min(catchUpMost, acc + (now - last) / 1000);
-    last = now;
-    let n = 0;
-    while (acc >= tick * 0.95) {
-      acc -= tick;
-      ++n;
-    }
+  // --- frames (clock.js): a frame painted only when it changed ---
+  let clockHeld = false;
+  const clock = clockStart((n) => {
     if (resized) {
       resized = false;
       if (painter.layout()) dirty = true;
     }
-    if (n === 0 && !dirty) return;
+    if (n === 0 && !dirty) return false;
     if (dirty) m._tolva_web_redraw();
     dirty = false;
-    // A picture still loading is left out; the painter asks for the frame again when it arrives.
-    if (m._tolva_web_frames(n)) painter.paint(m._tolva_web_draw());
-  };
-  requestAnimationFrame(frame);
+    // A frame whose pictures are still loading is not painted; the painter asks for it again when they arrive.
+    if (!m._tolva_web_frames(n)) return false;
+    painter.paint(m._tolva_web_draw());
+    return true;
+  }, () => document.hidden || clockHeld);
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'keydown', 'resize', 'visibilitychange'])
+    window.addEventListener(type, () => clock.wake(), { capture: true, passive: true });
+  wakeOnPicture = () => clock.wake();
 
   // --- the pointer: the primary one, held from press to release ---
   let holder = null;
@@ -215,7 +208,6 @@ async function boot() {
   // --- hidden: no frames (requestAnimationFrame stops), no sound ---
   document.addEventListener('visibilitychange', () => {
     audio.hiddenSet(document.hidden);
-    last = null;
   });
   // A new size or pixel ratio (a turned phone, a zoom) is fitted at the next frame.
   window.addEventListener('resize', () => {
