@@ -20,8 +20,9 @@
 //                        before it; long tasks before it
 //   phone/still/*        a still main menu and a still quiz page, once the
 //                        start has settled: the main thread's busy share
-//   phone/confetti       the first solve's confetti: median interval between
-//                        painted frames at 4x, and the slowest
+//   phone/confetti       the first solve's confetti at 4x: median interval
+//                        between the display's frames, the slowest, and the
+//                        interval between painted frames
 //   phone/memory/*       the renderer's resident memory after the start, after
 //                        50 different quizzes and after 100
 //
@@ -276,52 +277,66 @@ async function phoneStill(browser, url) {
       await cdp.send('Performance.enable');
       await page.evaluate((text) => window.tolva.script(text), `frames ${splashFrames}\n${setup}`);
       // The start settles: the service worker's copies, the pictures after the first frame.
+      const t0 = Date.now();
+      await page.evaluate(() => window.tolva.painter.warmed);
+      const warmed = Date.now() - t0;
       await page.waitForTimeout(5000);
       const share = await busy(cdp, page, 8);
       const paints = await page.evaluate(() => window.tolva.painter.paints);
-      row(`phone/still/${name}/cpu${cpu}x`, share.toFixed(1), '%', `goal <= ${cpu === 1 ? 2 : 5}; main thread busy, 8 s; ${paints} paints in all`);
+      row(`phone/still/${name}/cpu${cpu}x`, share.toFixed(1), '%', `goal <= ${cpu === 1 ? 2 : 5}; main thread busy, 8 s; ${paints} paints in all; warm ${warmed} ms`);
       await context.close();
     }
   }
 }
 
+// The display's frames while the first solve's confetti falls (about 50
+// ticks; its picture changes every 3 or 4 of them): the interval between
+// frames the browser gave the page, and between the frames it painted.
 async function phoneConfetti(browser, url) {
-  const intervals = [], slowest = [];
+  const display = [], painted = [], slowest = [];
   for (let i = 0; i < 3; ++i) {
     const context = await browser.newContext(b.phone);
     const page = await b.open(context, url);
     await page.evaluate((n) => window.tolva.script(`frames ${n}\nopen-quiz 0`), splashFrames);
-    await page.waitForTimeout(1500);
+    await page.waitForTimeout(3000);
     await throttle(context, page, 4, null);
     const r = await page.evaluate(async () => {
-      const t = window.tolva, m = t.module, p = t.painter, paint = p.paint.bind(p), times = [];
+      const t = window.tolva, m = t.module, p = t.painter, paint = p.paint.bind(p), paints = [], frames = [];
       p.paint = (at) => {
         const v = paint(at);
-        times.push([performance.now(), m._tolva_web_frame_number()]);
+        paints.push([performance.now(), m._tolva_web_frame_number()]);
         return v;
       };
       const title = t.state().quizname;
       for (const ch of title.toLowerCase()) if (ch >= 'a' && ch <= 'z') m._tolva_web_key(ch.charCodeAt(0), 0);
       const from = m._tolva_web_frame_number();
-      // The confetti falls for about 50 frames.
       await new Promise((resolve) => {
-        const wait = () => (m._tolva_web_frame_number() > from + 60 ? resolve() : requestAnimationFrame(wait));
-        requestAnimationFrame(wait);
+        const each = (now) => {
+          const f = m._tolva_web_frame_number();
+          if (f > from) frames.push(now);
+          if (f > from + 54) resolve();
+          else requestAnimationFrame(each);
+        };
+        requestAnimationFrame(each);
       });
       p.paint = paint;
-      const solved = t.state().quizsolved;
-      const falling = times.filter(([, f]) => f > from && f <= from + 54);
-      const gaps = [];
-      for (let k = 1; k < falling.length; ++k) gaps.push(falling[k][0] - falling[k - 1][0]);
-      return { solved, gaps };
+      const gaps = (xs) => xs.slice(1).map((x, k) => x - xs[k]);
+      return {
+        solved: t.state().quizsolved,
+        display: gaps(frames),
+        painted: gaps(paints.filter(([, f]) => f > from && f <= from + 54).map(([x]) => x)),
+      };
     });
-    if (r.solved !== 1 || r.gaps.length < 2) throw new Error('phone/confetti: the quiz was not solved');
-    intervals.push(median(r.gaps));
-    slowest.push(Math.max(...r.gaps));
+    if (r.solved !== 1 || r.display.length < 2) throw new Error('phone/confetti: the quiz was not solved');
+    display.push(median(r.display));
+    painted.push(median(r.painted));
+    slowest.push(Math.max(...r.display));
     await context.close();
   }
-  row('phone/confetti/median_interval', median(intervals).toFixed(1), 'ms', `goal <= 20; 4x CPU; ${intervals.map((x) => x.toFixed(1)).join(' ')}`);
-  row('phone/confetti/slowest_interval', median(slowest).toFixed(1), 'ms', slowest.map((x) => x.toFixed(0)).join(' '));
+  const show = (xs) => xs.map((x) => x.toFixed(1)).join(' ');
+  row('phone/confetti/frame_interval', median(display).toFixed(1), 'ms', `goal <= 20; 4x CPU, median of the display's frames; ${show(display)}`);
+  row('phone/confetti/slowest_frame', median(slowest).toFixed(1), 'ms', show(slowest));
+  row('phone/confetti/painted_interval', median(painted).toFixed(1), 'ms', `between frames painted (the picture changes every 3.3 ticks, 55 ms); ${show(painted)}`);
 }
 
 // The page's renderer (the largest renderer process of the browser) and the

@@ -9,7 +9,7 @@
 const tick = 1 / 60;
 const catchUpMost = 0.25;
 const stillTicks = 30;  // unchanged ticks before the timer takes over
-const timerTicks = 2;   // ticks a timer wakes for (a change it brings waits at most this long)
+const timerTicks = 4;   // ticks a timer wakes for (a change it brings waits at most this long)
 
 // run(n): runs n ticks (n may be 0) and paints; true when the frame changed.
 export function clockStart(run, paused) {

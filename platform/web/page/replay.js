@@ -44,6 +44,7 @@ export class Painter {
     this.top = 0;
     this.shown = null;  // the draw list on the canvas: { f: Float64Array, text: Uint8Array }
     this.painted = 0;   // commands painted by the last paint (what it cost)
+    this.warmed = null;  // once warm() has decoded what it decodes ahead
   }
 
   // Fits the canvas to its CSS box; true when its size changed.
@@ -149,36 +150,48 @@ export class Painter {
     return Promise.all([...this.pictures.values()].filter((p) => !p.ready && !p.failed).map((p) => p.promise));
   }
 
-  // After the first frame: the rest of the pictures fetched, and the confetti
-  // (the one burst a solve starts, frames a few ticks apart) decoded and
-  // drawn at its size ahead, a frame an idle moment, so that its first frame
-  // costs a copy.
+  // After the first frame: the rest of the pictures fetched; then, an idle
+  // moment at a time, the confetti (the one burst a solve starts, a new frame
+  // every few ticks) decoded and drawn at its size ahead, so that its first
+  // frame costs a copy, and every other SVG frame decoded (not drawn), so
+  // that a button that appears (the hint buttons of a solve) waits for
+  // nothing. The pixel art needs no decoding beyond its one sheet.
   warm() {
     const idle = window.requestIdleCallback || ((fn) => setTimeout(() => fn({ timeRemaining: () => 8 }), 50));
     const confetti = this.names.indexOf('confetti');
     this.sheetLoad();
-    this.more().then(() => {
-      let f = 0;
-      const frames = () => {
-        let n = 0;
-        while (this.svg[this.names[confetti] + '/' + n] !== undefined) ++n;
-        return n;
-      };
-      const total = frames();
-      const step = () => {
-        if (f >= total) return;
-        const img = this.picture(confetti, f);
-        if (!img) {
-          this.pictures.get(confetti + '/' + f).promise.then(() => idle(step));
-          return;
-        }
-        const pw = Math.max(1, Math.round(surfaceWidth * this.scale)), ph = Math.max(1, Math.round(320 * this.scale));
-        this.raster(confetti, f, pw, ph, 0xffffffff, true);
-        ++f;
-        idle(step);
-      };
-      if (confetti >= 0) idle(step);
+    let done = null;
+    this.warmed = new Promise((resolve) => {
+      done = resolve;
     });
+    this.more().then(() => {
+      const todo = [];
+      for (let i = 0; i < this.names.length; ++i)
+        for (let f = 0; this.svg[this.names[i] + '/' + f] !== undefined; ++f) if (i !== confetti) todo.push([i, f]);
+      for (let f = 0; confetti >= 0 && this.svg['confetti/' + f] !== undefined; ++f) todo.unshift([confetti, f, true]);
+      const step = (deadline) => {
+        while (todo.length && deadline.timeRemaining() > 4) {
+          const [i, f, drawn] = todo[0];
+          const img = this.picture(i, f);
+          const p = this.pictures.get(i + '/' + f);
+          if (!img && !p.failed) {
+            // Decoding: the next step once it is in.
+            p.promise.then(() => idle(step));
+            return;
+          }
+          todo.shift();
+          if (img && drawn) {
+            // At the size the game draws it: its frame's own, in design units.
+            const pw = Math.max(1, Math.round(img.naturalWidth * this.scale));
+            const ph = Math.max(1, Math.round(img.naturalHeight * this.scale));
+            this.raster(i, f, pw, ph, 0xffffffff, true);
+          }
+        }
+        if (todo.length) idle(step);
+        else done();
+      };
+      idle(step);
+    }, done);
   }
 
   dropRasters() {
