@@ -70,6 +70,10 @@ async function boot() {
     },
   });
 
+  // The start in a few tasks rather than one long one: the page stays
+  // responsive, and the browser may paint the loading screen between them.
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+  await nextTask();
   performance.mark('tolva-module');
   // The font the core measures with, painted with: the very same bytes.
   const fontAt = m._tolva_web_font_data(), fontSize = m._tolva_web_font_size();
@@ -88,6 +92,7 @@ async function boot() {
   }
   if (!m._tolva_web_start(seed, 1)) throw new Error('the game did not start');
   performance.mark('tolva-started');
+  await nextTask();
 
   let dirty = true;  // the canvas must be painted again whatever the game says
   let resized = false;
@@ -103,12 +108,10 @@ async function boot() {
 
   // The first frame is shown whole: its pictures are decoded before it is painted.
   m._tolva_web_frames(1);
+  await nextTask();
   let at = m._tolva_web_draw();
-  painter.paint(at);
+  while (painter.paint(at)) await painter.loading();
   performance.mark('tolva-first-paint');
-  await painter.loading();
-  performance.mark('tolva-decoded');
-  painter.paint(at);
   dirty = false;
   loading.remove();
   performance.mark('tolva-first-frame');

@@ -12,7 +12,12 @@ export const fontFamily = 'TolvaQuicksand';
 
 const cmdSize = 10, lineSize = 6;
 const rasterBudget = 12e6;  // pixels of drawn pictures kept before the least used go (48 MB)
+const faintest = 1 / 255;
 const wholeShare = 0.6;  // a change over more of the surface than this paints all of it
+// Pictures drawn ahead at no more than this many pixels a design unit and
+// scaled up when drawn: the confetti, sixteen frames of nearly the whole
+// width that fly past in under a second.
+const coarse = { confetti: 1.25 };
 
 export class Painter {
   constructor(canvas, module, pack, onPictureReady) {
@@ -59,7 +64,7 @@ export class Painter {
     this.left = Math.round((w - surfaceWidth * this.scale) / 2);
     this.top = Math.round((h - surfaceHeight * this.scale) / 2);
     this.font = '';
-    this.barsDrawn = false;
+    // A canvas just sized is opaque black (alpha: false): the bars are drawn.
     this.shown = null;
     this.dropRasters();
     return true;
@@ -225,6 +230,10 @@ export class Painter {
     if (pixel) {
       w = pixel[2];
       h = pixel[3];
+    } else if (coarse[this.names[image]] && this.scale > coarse[this.names[image]]) {
+      const k = coarse[this.names[image]] / this.scale;
+      w = Math.max(1, Math.round(pw * k));
+      h = Math.max(1, Math.round(ph * k));
     }
     if (this.rasterPixels + w * h > rasterBudget) this.evict(w * h);
     const c = document.createElement('canvas');
@@ -241,7 +250,7 @@ export class Painter {
       g.globalCompositeOperation = 'destination-in';
       put();
     }
-    const drawable = pixel ? { src: c, cells: [0, 0, w, h].concat(pixel.slice(4)) } : { src: c, cells: null };
+    const drawable = pixel ? { src: c, cells: [0, 0, w, h].concat(pixel.slice(4)) } : { src: c, cells: null, w: pw, h: ph };
     r = { drawable, used: kept ? Infinity : this.paints, pixels: w * h };
     this.rasters.set(key, r);
     this.rasterPixels += r.pixels;
@@ -368,7 +377,7 @@ export class Painter {
     const margin = 2 / S;
     const [al, at2, ar, ab] = [area[0] - margin, area[1] - margin, area[2] + margin, area[3] + margin];
     const todo = [];
-    let missing = 0;
+    let missing = 0, faint = false;
     for (let i = Math.max(0, first), q = base + 6 + Math.max(0, first) * cmdSize; i < cmds; ++i, q += cmdSize) {
       const [x0, y0, x1, y1] = this.box(f, q, linesAt);
       if (x1 < al || x0 > ar || y1 < at2 || y0 > ab) continue;
@@ -379,25 +388,24 @@ export class Painter {
         const pw = Math.max(1, Math.round(Math.abs(f[q + 5]) * S)), ph = Math.max(1, Math.round(Math.abs(f[q + 6]) * S));
         drawable = this.raster(f[q + 1], f[q + 2], pw, ph, f[q + 7]);
         if (!drawable) {
-          ++missing;
+          // A picture at the faintest alpha there is (the splash screen's
+          // first frames over black) is not waited for: what it would change
+          // no one sees. The frame after it arrives is painted whole.
+          if (alpha <= faintest) faint = true;
+          else ++missing;
           continue;
         }
       }
       todo.push(q, drawable);
     }
     if (missing) return missing;
-    this.shown = now;
+    this.shown = faint ? null : now;
     this.painted = todo.length / 2;
 
     const aw = Math.round(surfaceWidth * S), ah = Math.round(surfaceHeight * S);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = '#000';
-    // The bars stay as they are from one frame to the next: painted once a size.
-    if (!this.barsDrawn) {
-      ctx.fillRect(0, 0, this.width, this.height);
-      this.barsDrawn = true;
-    }
     // The area in whole device pixels, within the surface.
     const cl = Math.max(L, Math.floor(L + area[0] * S) - 2), ct = Math.max(T, Math.floor(T + area[1] * S) - 2);
     const cr = Math.min(L + aw, Math.ceil(L + area[2] * S) + 2), cb = Math.min(T + ah, Math.ceil(T + area[3] * S) + 2);
@@ -425,7 +433,7 @@ export class Painter {
           ctx.drawImage(d.src, c[0], c[1], c[2], c[3], x + c[4] * kx, y + c[5] * ky, c[6] * kx, c[7] * ky);
           ctx.imageSmoothingEnabled = true;
         } else {
-          ctx.drawImage(d.src, x, y);
+          ctx.drawImage(d.src, x, y, d.w, d.h);
         }
         ctx.globalAlpha = 1;
       } else {
