@@ -1,7 +1,7 @@
 // The browser build's figures (make bench-web, also run by make bench), in
 // Debian's Chromium through playwright-core, headless, at a phone's size:
 //   first_visit/<kind>   bytes a first visit transfers, gzip as a static host
-//                        sends them, by kind (goal: 1 MB in all)
+//                        sends them, by kind (goal: 400 KB in all)
 //   first_frame          navigation to the first frame painted, ms, median of
 //                        fresh visits (goal: 250 ms) and of visits the
 //                        service worker answers
@@ -89,7 +89,7 @@ async function firstVisit(browser, url, server) {
   for (const k of ['code', 'images', 'font', 'sounds', 'other'])
     row(`first_visit/${k}`, bytes[k], 'bytes', k === 'font' ? '(inside tolva.wasm, counted out of code)' : '');
   const total = Object.values(bytes).reduce((a, c) => a + c, 0);
-  row('first_visit/total', total, 'bytes', `goal <= 1048576; ${server.log.length} requests`);
+  row('first_visit/total', total, 'bytes', `goal <= 409600; ${server.log.length} requests`);
   // The sounds as files instead: the generator's WAVs, gzip.
   const wavs = fs.mkdtempSync(path.join(tmp, 'wav-'));
   await new Promise((resolve, reject) => {

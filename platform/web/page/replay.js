@@ -12,12 +12,44 @@ export const fontFamily = 'TolvaQuicksand';
 
 const cmdSize = 10, lineSize = 6;
 const rasterBudget = 12e6;  // pixels of drawn pictures kept before the least used go (48 MB)
-const faintest = 1 / 255;
+const faintest = 4 / 255;  // a picture drawn this faint changes a pixel by 4 levels of 255 at most
 const wholeShare = 0.6;  // a change over more of the surface than this paints all of it
 // Pictures drawn ahead at no more than this many pixels a design unit and
 // scaled up when drawn: the confetti, sixteen frames of nearly the whole
 // width that fly past in under a second.
 const coarse = { confetti: 1.25 };
+
+// Before the game module is in (it is the largest download): the canvas
+// sized, and given its first fill, which costs the most of any (the browser
+// makes its pixels then); the first pack's pictures decoding. The painter
+// made later takes over both.
+export function paintAhead(canvas, pack) {
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const [w, h] = canvasSize(canvas);
+  canvas.width = w;
+  canvas.height = h;
+  ctx.fillStyle = '#000';
+  ctx.fillRect(0, 0, w, h);
+  ctx.getImageData(0, 0, 1, 1);  // the fill done now, not at the first frame
+  pack.decoded = {};
+  for (const [name, svg] of Object.entries(pack.svg || {})) pack.decoded[name] = svgDecode(svg);
+}
+
+function canvasSize(canvas) {
+  const dpr = window.devicePixelRatio || 1;
+  const box = canvas.getBoundingClientRect();
+  return [Math.max(1, Math.round(box.width * dpr)), Math.max(1, Math.round(box.height * dpr))];
+}
+
+// An SVG text as a decoded image.
+function svgDecode(svg) {
+  const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+  const img = new Image();
+  img.src = url;
+  const decoded = img.decode().then(() => img);
+  decoded.finally(() => URL.revokeObjectURL(url)).catch(() => {});
+  return decoded;
+}
 
 export class Painter {
   constructor(canvas, module, pack, onPictureReady) {
@@ -25,6 +57,7 @@ export class Painter {
     this.ctx = canvas.getContext('2d', { alpha: false });
     this.m = module;
     this.svg = Object.assign({}, pack.svg);  // "name/frame" -> SVG text
+    this.early = pack.decoded || {};  // "name/frame" -> promise of the image (paintAhead)
     this.pixels = pack.pixels || {};  // "name/frame" -> [sx, sy, sw, sh, x, y, w, h, fw, fh] (web_site.py)
     this.sheetUrl = pack.sheet;
     this.moreUrl = pack.more;
@@ -37,6 +70,7 @@ export class Painter {
       this.names.push(module.UTF8ToString(module._tolva_web_image_name(i)));
     this.pictures = new Map();  // "image/frame" -> { img, ready, promise }
     this.rasters = new Map();   // key -> { canvas, used, pixels }
+    this.later = new Set();     // keys of rasters to be drawn in a task of their own
     this.rasterPixels = 0;
     this.paints = 0;
     this.colours = new Map();
@@ -54,12 +88,15 @@ export class Painter {
 
   // Fits the canvas to its CSS box; true when its size changed.
   layout() {
-    const dpr = window.devicePixelRatio || 1;
-    const box = this.canvas.getBoundingClientRect();
-    const w = Math.max(1, Math.round(box.width * dpr)), h = Math.max(1, Math.round(box.height * dpr));
+    const [w, h] = canvasSize(this.canvas);
     if (w === this.width && h === this.height) return false;
-    this.canvas.width = this.width = w;
-    this.canvas.height = this.height = h;
+    // A canvas sized ahead (paintAhead) is kept as it is: sizing clears it.
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+    this.width = w;
+    this.height = h;
     this.scale = Math.min(w / surfaceWidth, h / surfaceHeight);
     this.left = Math.round((w - surfaceWidth * this.scale) / 2);
     this.top = Math.round((h - surfaceHeight * this.scale) / 2);
@@ -132,13 +169,10 @@ export class Painter {
         const decode = () => {
           const svg = this.svg[name];
           if (!svg) return Promise.reject(new Error('no picture ' + name));
-          const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-          const img = new Image();
-          img.src = url;
-          return img.decode().then(() => {
+          return (this.early[name] || svgDecode(svg)).then((img) => {
             p.img = img;
             p.ready = true;
-          }).finally(() => URL.revokeObjectURL(url));
+          });
         };
         // Not in the first pack: the rest is fetched, then it is decoded.
         const source = this.svg[name] !== undefined ? Promise.resolve() : this.more();
@@ -204,6 +238,28 @@ export class Painter {
     this.rasterPixels = 0;
   }
 
+  rasterKey(image, frame, pw, ph, tint) {
+    return this.pixels[this.names[image] + '/' + frame] ? image + '/' + frame + '/' + tint
+      : image + '/' + frame + '/' + pw + '/' + ph + '/' + tint;
+  }
+
+  // Whether a frame can be drawn at once, without decoding or drawing it first.
+  drawable(image, frame, pw, ph, tint) {
+    if (this.pixels[this.names[image] + '/' + frame] && (tint >>> 8) === 0xffffff) return this.sheet !== null;
+    return this.rasters.has(this.rasterKey(image, frame, pw, ph, tint));
+  }
+
+  // The frame made drawable in a task of its own, then the frame painted again.
+  drawLater(image, frame, pw, ph, tint) {
+    const key = this.rasterKey(image, frame, pw, ph, tint);
+    if (this.later.has(key)) return;
+    this.later.add(key);
+    setTimeout(() => {
+      this.later.delete(key);
+      if (this.raster(image, frame, pw, ph, tint) && this.onPictureReady) this.onPictureReady();
+    }, 0);
+  }
+
   // The drawable of a frame at a drawn size and tint: a canvas of that size,
   // or for pixel art the sheet (or a small tinted copy of its cells) with
   // where its cells lie; null while the picture is loading.
@@ -215,7 +271,7 @@ export class Painter {
       if (!sheet) this.pictures.get(image + '/' + frame).wanted = true;
       return sheet ? { src: sheet, cells: pixel } : null;
     }
-    const key = pixel ? image + '/' + frame + '/' + tint : image + '/' + frame + '/' + pw + '/' + ph + '/' + tint;
+    const key = this.rasterKey(image, frame, pw, ph, tint);
     let r = this.rasters.get(key);
     if (r) {
       r.used = this.paints;
@@ -386,13 +442,18 @@ export class Painter {
         const alpha = Math.round(Math.min(1, Math.max(0, f[q + 8])) * 255) / 255;
         if (alpha <= 0) continue;
         const pw = Math.max(1, Math.round(Math.abs(f[q + 5]) * S)), ph = Math.max(1, Math.round(Math.abs(f[q + 6]) * S));
+        // A picture drawn nearly transparent (the splash screen's first
+        // frames over black) is not waited for, nor drawn into its canvas
+        // here: what it would change no one sees. The frame after it is in
+        // is painted whole.
+        if (alpha <= faintest && !this.drawable(f[q + 1], f[q + 2], pw, ph, f[q + 7])) {
+          this.drawLater(f[q + 1], f[q + 2], pw, ph, f[q + 7]);
+          faint = true;
+          continue;
+        }
         drawable = this.raster(f[q + 1], f[q + 2], pw, ph, f[q + 7]);
         if (!drawable) {
-          // A picture at the faintest alpha there is (the splash screen's
-          // first frames over black) is not waited for: what it would change
-          // no one sees. The frame after it arrives is painted whole.
-          if (alpha <= faintest) faint = true;
-          else ++missing;
+          ++missing;
           continue;
         }
       }
