@@ -11,13 +11,13 @@ export const surfaceHeight = 854;
 export const fontFamily = 'TolvaQuicksand';
 
 const cmdSize = 10, lineSize = 6;
-const rasterBudget = 12e6;  // pixels of drawn pictures kept before the least used go (48 MB)
+const rasterBudget = 6e6;  // pixels of drawn pictures kept before the least used go (24 MB)
 const faintest = 4 / 255;  // a picture drawn this faint changes a pixel by 4 levels of 255 at most
 const wholeShare = 0.6;  // a change over more of the surface than this paints all of it
-// Pictures drawn ahead at no more than this many pixels a design unit and
+// Pictures drawn at no more than this many pixels a design unit and
 // scaled up when drawn: the confetti, sixteen frames of nearly the whole
 // width that fly past in under a second.
-const coarse = { confetti: 1.25 };
+const coarse = { confetti: 1 };
 
 // Before the game module is in (it is the largest download): the canvas
 // sized, and given its first fill, which costs the most of any (the browser
@@ -190,14 +190,15 @@ export class Painter {
   }
 
   // After the first frame: the rest of the pictures fetched; then, an idle
-  // moment at a time, the confetti (the one burst a solve starts, a new frame
-  // every few ticks) decoded and drawn at its size ahead, so that its first
-  // frame costs a copy, and every other SVG frame decoded (not drawn), so
-  // that a button that appears (the hint buttons of a solve) waits for
-  // nothing. The pixel art needs no decoding beyond its one sheet.
+  // moment at a time, what a solve shows without a page of its own: the
+  // confetti (a new frame every few ticks), decoded and drawn at its size
+  // ahead so that its first frame costs a copy, and the two hint buttons,
+  // decoded. Every other picture is decoded when a page first needs it (the
+  // page waits for it); the pixel art needs no decoding beyond its one sheet.
   warm() {
     const idle = window.requestIdleCallback || ((fn) => setTimeout(() => fn({ timeRemaining: () => 8 }), 50));
     const confetti = this.names.indexOf('confetti');
+    const ahead = new Set(['description_hint', 'company_hint']);
     this.sheetLoad();
     let done = null;
     this.warmed = new Promise((resolve) => {
@@ -206,7 +207,7 @@ export class Painter {
     this.more().then(() => {
       const todo = [];
       for (let i = 0; i < this.names.length; ++i)
-        for (let f = 0; this.svg[this.names[i] + '/' + f] !== undefined; ++f) if (i !== confetti) todo.push([i, f]);
+        for (let f = 0; ahead.has(this.names[i]) && this.svg[this.names[i] + '/' + f] !== undefined; ++f) todo.push([i, f]);
       for (let f = 0; confetti >= 0 && this.svg['confetti/' + f] !== undefined; ++f) todo.unshift([confetti, f, true]);
       const step = (deadline) => {
         while (todo.length && deadline.timeRemaining() > 4) {
