@@ -5,11 +5,16 @@
 set(TOLVA_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the browser build's site is put together")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# The core as the browser loads it: built for size (measured: no slower a
-# frame than -O3 here), without exception tables or type information (nothing
-# in the game throws, catches or asks a type its name).
-set(web_size_options -Os -fno-exceptions -fno-rtti)
-target_compile_options(tolva_runtime PRIVATE ${web_size_options})
+# The core as the browser loads it: the game built for size, the runtime (the
+# frame's hot path: the ticks, the draw list) for speed, both without
+# exception tables or type information (nothing in the game throws, catches or
+# asks a type its name). Measured under Node, a tick and its draw list on the
+# quiz page: 3.5-4.6 us at -O3 before, 14.7 us all at -Os, 5.5 us so, and
+# 2.9 us all at -O2 (133 KB gzip against 130 KB so).
+set(TOLVA_WEB_OPT -Os CACHE STRING "The browser module's optimisation level")
+set(TOLVA_WEB_RUNTIME_OPT -O2 CACHE STRING "The optimisation level of the runtime (the frame's hot path)")
+set(web_size_options ${TOLVA_WEB_OPT} -fno-exceptions -fno-rtti)
+target_compile_options(tolva_runtime PRIVATE ${TOLVA_WEB_RUNTIME_OPT} -fno-exceptions -fno-rtti)
 target_compile_options(tolva_game PRIVATE ${web_size_options})
 
 # Emscripten's optimiser runs on Node and needs Debian's Node packages.
@@ -37,7 +42,7 @@ target_link_libraries(tolva_web PRIVATE tolva_game)
 set_target_properties(tolva_web PROPERTIES
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js;${CMAKE_SOURCE_DIR}/assets/images.txt")
 target_link_options(tolva_web PRIVATE
-  -Os
+  ${TOLVA_WEB_OPT}
   -sINITIAL_MEMORY=33554432
   --no-entry
   "-sEXPORTED_FUNCTIONS=${web_exports}"
