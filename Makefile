@@ -6,11 +6,12 @@ PACKAGES := cmake g++ make pkg-config python3 \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	fonts-quicksand libsimpleini-dev libstb-dev libfast-float-dev python3-fonttools \
 	libgtest-dev libgmock-dev libbenchmark-dev clang emscripten nodejs chromium \
-	desktop-file-utils appstream xvfb xdotool clang-format
+	desktop-file-utils appstream xvfb xdotool clang-format \
+	firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 gir1.2-webkit2-4.1 python3-gi pulseaudio
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-test wasm-core install web serve web-test-deps web-test fuzz fuzz-build fuzz-run fuzz-check bench bench-web bench-window soak screenshots web-screenshots contact-sheet format format-check clean
+.PHONY: run test deps build build-test wasm-core install web serve web-test-deps web-test fuzz fuzz-build fuzz-run fuzz-check bench bench-web bench-window soak soak-webkit screenshots web-screenshots contact-sheet format format-check clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -61,14 +62,14 @@ serve: web
 	@echo "Tolva on http://127.0.0.1:8000/ (Ctrl-C stops)"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
 
-# playwright-core for the browser tests, as pinned by tests/web/package-lock.json, into build/web-tests/.
-# It drives Debian's Chromium; it never downloads a browser.
+# playwright-core and puppeteer-core for the browser tests, as pinned by tests/web/package-lock.json, into
+# build/web-tests/. They drive Debian's Chromium and Firefox ESR; they never download a browser.
 web-test-deps: deps
 	@command -v npm >/dev/null || { $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q npm; }
 	@mkdir -p build/web-tests
 	@if ! cmp -s tests/web/package-lock.json build/web-tests/package-lock.json || [ ! -d build/web-tests/node_modules ]; then \
 	  cp tests/web/package.json tests/web/package-lock.json build/web-tests/ && \
-	  cd build/web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; \
+	  cd build/web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; \
 	fi
 
 # The browser tests alone (they compare with the native binary of build-test).
@@ -82,7 +83,7 @@ FUZZ_SEED ?= 0
 # make test: each target for a fixed number of inputs from a fixed seed and the checked-in corpus alone,
 # so that it runs the same inputs on every machine (about 15 s each). Comparisons are not traced there,
 # nor the corpus reloaded: both bring in addresses and timing, which would change the inputs.
-FUZZ_CHECK_RUNS := fuzz_ini:10000 fuzz_ini_roundtrip:15000 fuzz_script:400
+FUZZ_CHECK_RUNS := fuzz_ini:10000 fuzz_ini_roundtrip:15000 fuzz_script:400 fuzz_backup_code:200000
 FUZZ_TARGETS := $(foreach tr,$(FUZZ_CHECK_RUNS),$(firstword $(subst :, ,$(tr))))
 
 # One target: $(call fuzz_one,TARGET,CORPUS,OPTIONS), its log in build/fuzz/TARGET.log and a crashing
@@ -134,6 +135,12 @@ soak: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/bench/bench/tolva_soak $(SOAK_EVENTS)
+
+# The browser build loaded SOAK_LOADS times in WebKitGTK (a real window under Xvfb): how many visits
+# made every sound, had to start the sound worker again, or played on silent; also in build/soak-webkit.json.
+SOAK_LOADS ?= 100
+soak-webkit: web web-test-deps
+	NODE_PATH=build/web-tests/node_modules node bench/webkit_sound_soak.js build/web $(SOAK_LOADS) build/soak-webkit.json
 
 # A screenshot of every page and window, from an empty save folder, into build/screenshots/.
 screenshots: build

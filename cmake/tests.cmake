@@ -16,6 +16,10 @@ if(TOLVA_PYTHON3)
     COMMAND ${TOLVA_PYTHON3} "${CMAKE_SOURCE_DIR}/tools/include_cycles.py" "${CMAKE_SOURCE_DIR}")
 endif()
 if(TOLVA_PYTHON3)
+  # Every text of every screen of the screenshot script reads against what lies under it.
+  add_test(NAME Contrast.EveryTextReadsAgainstWhatIsUnderIt
+    COMMAND ${TOLVA_PYTHON3} "${CMAKE_SOURCE_DIR}/tests/contrast_check.py" "$<TARGET_FILE:tolva>"
+            "${CMAKE_SOURCE_DIR}/tools/screenshots.tolva")
   # The desktop's icon is the one drawing the browser's icons are made from too.
   add_test(NAME Assets.TheDesktopIconIsTheGamesIconDrawing
     COMMAND ${TOLVA_PYTHON3} "${CMAKE_SOURCE_DIR}/tools/icon_art.py" --check

@@ -24,7 +24,8 @@ set(web_exports
   _malloc _free
   _tolva_web_file_load _tolva_web_files_forget _tolva_web_start _tolva_web_frames _tolva_web_draw _tolva_web_redraw
   _tolva_web_pointer _tolva_web_key _tolva_web_notify _tolva_web_state _tolva_web_script
-  _tolva_web_frame_number _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size)
+  _tolva_web_frame_number _tolva_web_access _tolva_web_access_said _tolva_web_motion_reduced _tolva_web_image_count _tolva_web_image_name _tolva_web_font_data _tolva_web_font_size
+  _tolva_web_page_services _tolva_web_text_arrived)
 list(JOIN web_exports "," web_exports)
 
 # Both modules: loaded as a factory, in a memory that grows as it needs, linked into the site.
@@ -93,10 +94,40 @@ add_test(NAME web.font_covers
   COMMAND "${TOLVA_FONTTOOLS_PYTHON}" "${CMAKE_SOURCE_DIR}/tests/web/font_covers.py" "${CMAKE_SOURCE_DIR}"
           "${TOLVA_NATIVE_BINARY}" "${QUICKSAND_DIR}/Quicksand-Bold.ttf" "${TOLVA_WEB_FONT}")
 
+# A backup code made on one binding restores the other to the same bytes, both ways round.
+add_test(NAME web.backup_across
+  COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/backup_across.js" "${TOLVA_NATIVE_BINARY}" "${TOLVA_WEB_SITE}")
+
 # The page in Debian's Chromium, one test a case of tests/web/browser_test.js.
 foreach(case playedByTouch hintSurvivesClose offlineReload screensMatchNative keysAndBack idleAndHidden
-        withoutStorage installable killedBrowser newBuildReplacesCache withoutWebAssembly turnedSideways)
+        withoutStorage installable killedBrowser newBuildReplacesCache withoutWebAssembly turnedSideways
+        trophyRoomAndBackup)
   add_test(NAME web.browser.${case}
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
   set_tests_properties(web.browser.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
+endforeach()
+
+# The page as a screen reader finds it: the accessibility tree, play through it, reduced motion.
+foreach(case everyButtonNamed playedThroughTheTree reducedMotion)
+  add_test(NAME web.a11y.${case}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/a11y_test.js" "${TOLVA_WEB_SITE}" ${case})
+  set_tests_properties(web.a11y.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
+endforeach()
+
+# The page in every engine (tests/web/engines_test.js): Firefox ESR and WebKitGTK play every case of
+# it; Chromium, which plays browser_test.js's cases above, the ones browser_test.js does not have.
+# One engine alone: ctest --preset web -R web.engines.webkit
+set(web_engine_cases_chromium escapeThenTap failingSoundWorker iconAndStorage sidewaysPhone)
+foreach(engine chromium firefox webkit)
+  add_test(NAME web.engines.${engine}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/engines_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}"
+            ${engine} ${web_engine_cases_${engine}})
+  set_tests_properties(web.engines.${engine} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 300)
+endforeach()
+
+# The saves where phones lose them, one test a case of tests/web/saves_test.js.
+foreach(case twoPages deployWhileOpen visitMidDeploy twoFolders storageCleared tightQuota oddRecords embedded)
+  add_test(NAME web.saves.${case}
+    COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/saves_test.js" "${TOLVA_WEB_SITE}" "${TOLVA_NATIVE_BINARY}" ${case})
+  set_tests_properties(web.saves.${case} PROPERTIES ENVIRONMENT "NODE_PATH=${TOLVA_WEB_NODE_MODULES}" TIMEOUT 120)
 endforeach()

@@ -1,6 +1,6 @@
 // Any text as a script, played on a fresh game: no line may crash the game or
-// break it. Lines that write files where they are told (screenshot, state)
-// are left out, and long waits are cut short to keep the fuzzer quick.
+// break it. Lines that read or write files where they are told (screenshot,
+// state, clipboard-load, clipboard-save) are left out, and long waits are cut short to keep the fuzzer quick.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +15,7 @@ bool skipped(std::string_view line) {
     size_t a = line.find_first_not_of(" \t");
     if (a == std::string_view::npos) return false;
     line.remove_prefix(a);
-    if (line.starts_with("screenshot") || line.starts_with("state")) return true;
+    if (line.starts_with("screenshot") || line.starts_with("state") || line.starts_with("clipboard-")) return true;
     if (line.starts_with("frames")) {
         size_t digits = 0;
         for (char c : line) digits += c >= '0' && c <= '9';

@@ -1,5 +1,6 @@
 #include "platform/draw_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/json.h"
@@ -29,6 +30,47 @@ const char *name_of(halign h) { return h == halign::left ? "left" : h == halign:
 const char *name_of(valign v) { return v == valign::top ? "top" : v == valign::middle ? "middle" : "bottom"; }
 
 }  // namespace
+
+std::string access_dump(int64_t from) {
+    const access_view &view = access_describe();
+    json_writer j;
+    j.begin_object();
+    j.field_text("page", view.page);
+    j.key("window");
+    j.boolean(view.window);
+    j.key("items");
+    j.begin_array();
+    for (const access_item &i : view.items) {
+        j.begin_object();
+        j.field_integer("id", i.id);
+        j.field_text("role", i.role);
+        j.field_text("name", i.name);
+        j.key("disabled");
+        j.boolean(i.disabled);
+        j.key("box");
+        j.begin_array();
+        for (double v : {i.area.left, i.area.top, i.area.right, i.area.bottom}) j.number(v);
+        j.end_array();
+        j.end_object();
+    }
+    j.end_array();
+    j.key("said");
+    j.begin_array();
+    const std::vector<access_note> &notes = access_notes();
+    const int64_t said = access_notes_said();
+    const int64_t first = said - static_cast<int64_t>(notes.size());
+    for (int64_t k = std::max(from, first); k < said; ++k) {
+        const access_note &n = notes[static_cast<size_t>(k - first)];
+        j.begin_array();
+        j.integer(n.frame);
+        j.string(n.text);
+        j.end_array();
+    }
+    j.end_array();
+    j.field_integer("next", said);
+    j.end_object();
+    return j.str();
+}
 
 std::string draw_list_dump(const draw_list &list) {
     std::string out;

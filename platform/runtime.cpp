@@ -46,11 +46,20 @@ struct runtime_state {
 
     void (*overlay)() = nullptr;
     bool (*overlay_covers)(double x, double y) = nullptr;
+    void (*overlay_pointer)(pointer_action action, double x, double y) = nullptr;
+    bool (*overlay_key)(int key) = nullptr;
     std::vector<std::string_view> line_scratch;  // draw_text's lines, reused
     audio_backend audio;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
 
     std::vector<log_entry> log;
+
+    void (*access_describe)(access_view &) = nullptr;
+    void (*access_watch)() = nullptr;
+    access_view access;
+    std::vector<access_note> notes;
+    int64_t notes_said = 0;
+    bool motion_reduced = false;
 
     // Scratch buffers reused every frame so a steady frame allocates nothing.
     std::vector<std::pair<entity *, int>> due_alarms;
@@ -202,10 +211,16 @@ void runtime_reset() {
     auto audio = s.audio;
     auto overlay = s.overlay;
     auto overlay_covers = s.overlay_covers;
+    const bool reduced = s.motion_reduced;
+    auto overlay_pointer = s.overlay_pointer;
+    auto overlay_key = s.overlay_key;
     s = runtime_state{};
+    s.motion_reduced = reduced;
     s.audio = audio;
     s.overlay = overlay;
     s.overlay_covers = overlay_covers;
+    s.overlay_pointer = overlay_pointer;
+    s.overlay_key = overlay_key;
 }
 
 handle entity_create(kind_id kind, double x, double y) {
@@ -392,18 +407,23 @@ void frame_run() {
     if (!s.pointer_events.empty()) {
         std::vector<pointer_event> pending;
         pending.swap(s.pointer_events);
-        for (const auto &ev : pending) deliver(ev);
+        for (const auto &ev : pending) {
+            deliver(ev);
+            if (s.overlay_pointer) s.overlay_pointer(ev.action, ev.x, ev.y);
+        }
     }
 
     // Physical keys.
     if (!s.keys.empty()) {
         std::vector<int> pending;
         pending.swap(s.keys);
-        for (int k : pending)
+        for (int k : pending) {
+            if (s.overlay_key && s.overlay_key(k)) continue;
             for (size_t i = 0; i < s.store.size(); ++i) {
                 entity &e = *s.store[i];
                 if (e.alive && kind_get(e.kind).key) kind_get(e.kind).key(e, k);
             }
+        }
     }
 
     // Per-frame steps.
@@ -435,11 +455,45 @@ void frame_run() {
     }
     if (s.overlay) s.overlay();
     compact();
+    if (s.access_watch) s.access_watch();
 }
+
+void access_hooks_set(void (*describe)(access_view &), void (*watch)()) {
+    rt().access_describe = describe;
+    rt().access_watch = watch;
+}
+
+const access_view &access_describe() {
+    auto &s = rt();
+    s.access.page.clear();
+    s.access.window = false;
+    s.access.items.clear();
+    if (s.access_describe) s.access_describe(s.access);
+    return s.access;
+}
+
+void access_say(std::string_view text) {
+    auto &s = rt();
+    if (text.empty()) return;
+    if (s.notes.size() >= access_notes_keep) s.notes.erase(s.notes.begin());
+    s.notes.push_back(access_note{s.frame, std::string(text)});
+    ++s.notes_said;
+}
+
+const std::vector<access_note> &access_notes() { return rt().notes; }
+int64_t access_notes_said() { return rt().notes_said; }
+
+void motion_reduced_set(bool reduced) { rt().motion_reduced = reduced; }
+bool motion_reduced() { return rt().motion_reduced; }
 
 void overlay_set(void (*draw)(), bool (*covers)(double x, double y)) {
     rt().overlay = draw;
     rt().overlay_covers = covers;
+}
+
+void overlay_input_set(void (*pointer)(pointer_action action, double x, double y), bool (*key)(int key)) {
+    rt().overlay_pointer = pointer;
+    rt().overlay_key = key;
 }
 
 int64_t frame_number() { return rt().frame; }

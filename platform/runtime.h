@@ -161,6 +161,11 @@ const draw_list &frame_draw_list();
 // Drawn after every entity, each frame: what the platform shows over the game.
 // Where `covers` finds it drawn, the pointer reaches nothing of the game beneath.
 void overlay_set(void (*draw)(), bool (*covers)(double x, double y) = nullptr);
+// What the overlay hears of the input. `pointer` gets every pointer event after
+// the game has had it (a covered point reached nothing of the game); `key` gets
+// each physical key first and returns true when it took it, so the game hears
+// nothing of that key.
+void overlay_input_set(void (*pointer)(pointer_action action, double x, double y), bool (*key)(int key));
 
 // --- drawing, from draw hooks ---
 void draw_rect(double left, double top, double right, double bottom, rgba colour);
@@ -179,6 +184,40 @@ void draw_text(double x, double y, std::string_view text, const text_style &styl
 double text_width(std::string_view text);
 // The typeface's own line height at scale 1.
 double text_line_height();
+
+// --- what a screen reader is told ---
+// The game names its live controls when a binding asks (between frames) and
+// says what changed as it happens; a binding only presents both.
+struct access_item {
+    int64_t id = -1;   // the entity's id, or -1: the same control keeps it while it stands
+    box area;          // where it is drawn and hit, in design units
+    std::string role;  // "button", "img" or "text"
+    std::string name;
+    bool disabled = false;  // drawn, but not live (a locked level)
+};
+struct access_view {
+    std::string page;                // the page standing, by its spoken name
+    bool window = false;             // the page is a window over another
+    std::vector<access_item> items;  // in reading order
+};
+struct access_note {
+    int64_t frame = 0;
+    std::string text;
+};
+// describe fills the view of the present state; watch runs at the end of every
+// frame and says (access_say) what changed.
+void access_hooks_set(void (*describe)(access_view &out), void (*watch)());
+const access_view &access_describe();
+void access_say(std::string_view text);
+// The most recent notes, oldest first, and how many were ever said.
+inline constexpr size_t access_notes_keep = 64;
+const std::vector<access_note> &access_notes();
+int64_t access_notes_said();
+
+// The player asked for less motion: drawing only (confetti stands still, fades
+// cut, nothing shakes); the game's state, frames and saves are the same.
+void motion_reduced_set(bool reduced);
+bool motion_reduced();
 
 // --- audio ---
 // Sounds are named ("0" the music, "1".."14" the clicks, "correct_guess", ...).

@@ -22,6 +22,7 @@ std::map<std::string, script_command> &commands() {
 void (*state_fields)(json_writer &) = nullptr;
 std::string (*screenshot)(const std::string &) = nullptr;
 bool draw_dumps = false;
+int64_t access_said_dumped = 0;  // the notes a screenshot's access file already gave
 
 std::vector<std::string> split_words(std::string_view line) {
     std::vector<std::string> out;
@@ -141,7 +142,10 @@ std::string script_line_run(std::string_view raw) {
         if (!screenshot && !draw_dumps) return "this binding cannot take screenshots";
         if (draw_dumps) {
             std::string err = write_file(w[1] + ".draws", draw_list_dump(frame_draw_list()));
+            if (err.empty())
+                err = write_file(w[1] + ".access", access_dump(std::min(access_said_dumped, access_notes_said())));
             if (!err.empty()) return err;
+            access_said_dumped = access_notes_said();
         }
         return screenshot ? screenshot(w[1]) : "";
     }
@@ -172,6 +176,12 @@ std::string script_line_run(std::string_view raw) {
         if (actual != value) return w[1] + " is " + actual + ", expected " + value;
         return "";
     }
+    if (cmd == "reduce-motion") {
+        bool flag = false;
+        if (w.size() != 2 || !parse_flag(w[1], flag)) return "expected: reduce-motion 0|1";
+        motion_reduced_set(flag);
+        return "";
+    }
     if (cmd == "service") {
         bool flag = false;
         if (w.size() == 3 && w[1] == "os") {
@@ -190,8 +200,26 @@ std::string script_line_run(std::string_view raw) {
             if (w[1] == "login") return services().login_succeeds = flag, "";
             if (w[1] == "available") return services().available = flag, "";
             if (w[1] == "logged-in") return services().logged_in = flag, "";
+            if (w[1] == "files") return services().files = flag, "";
         }
-        return "expected: service os|network|login|available|logged-in VALUE";
+        return "expected: service os|network|login|available|logged-in|files VALUE";
+    }
+    // The fake clipboard: set from the line's words or a file's bytes, or written out to a file.
+    if (cmd == "clipboard") {
+        std::string text;
+        for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+        services().clipboard = text;
+        return "";
+    }
+    if (cmd == "clipboard-load" || cmd == "clipboard-save") {
+        if (w.size() != 2) return "expected: " + cmd + " FILE";
+        if (cmd == "clipboard-save") return write_file(w[1], services().clipboard);
+        std::ifstream in(w[1], std::ios::binary);
+        if (!in) return "cannot read " + w[1];
+        std::ostringstream all;
+        all << in.rdbuf();
+        services().clipboard = all.str();
+        return "";
     }
     if (cmd == "ads") {
         bool flag = false;

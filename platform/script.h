@@ -3,7 +3,8 @@
 //   frames N | press X Y | move X Y | release X Y | tap X Y | tap-button F
 //   key K (a letter, backspace or escape) | screenshot FILE | state FILE
 //   service os android|ios|other | service network 0|1 | service login 0|1
-//   service available 0|1 | ads first 0|1 | ads second 0|1 | notify TYPE
+//   service available 0|1 | service files 0|1 | ads first 0|1 | ads second 0|1 | notify TYPE
+//   clipboard TEXT | clipboard-load FILE | clipboard-save FILE (the fake clipboard)
 // plus the commands the game registers (script_command_register).
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include "platform/runtime.h"
+#include "platform/trophy_room.h"
 
 namespace {
 service_state &state() {
@@ -10,6 +11,11 @@ service_state &state() {
 service_hooks &hooks() {
     static service_hooks h;
     return h;
+}
+// The text the player handed the game last.
+std::string &arrived() {
+    static std::string t;
+    return t;
 }
 }  // namespace
 
@@ -32,7 +38,9 @@ void notice_draw() {
     notice_state &n = notice();
     if (n.frames_left <= 0) return;
     --n.frames_left;
-    double a = n.frames_left >= notice_fade ? 1.0 : static_cast<double>(n.frames_left) / notice_fade;
+    // With less motion asked for, the notice goes at once instead of fading.
+    double a =
+        n.frames_left >= notice_fade || motion_reduced() ? 1.0 : static_cast<double>(n.frames_left) / notice_fade;
     auto alpha = static_cast<uint8_t>(a * 255);
     draw_rect(notice_left, notice_top, notice_right, notice_bottom, rgba{12, 36, 40, static_cast<uint8_t>(a * 230)});
     text_style st;
@@ -50,11 +58,25 @@ bool notice_covers(double x, double y) {
     return notice().frames_left > 0 && x >= notice_left && x < notice_right && y >= notice_top && y < notice_bottom;
 }
 
+// What the platform shows over the game: the notice, and over it the trophy
+// room, which hides everything beneath while it is open.
+void platform_overlay_draw() {
+    notice_draw();
+    trophy_room_draw();
+}
+bool platform_overlay_covers(double x, double y) { return trophy_room_covers(x, y) || notice_covers(x, y); }
+void platform_overlay_install() {
+    overlay_set(platform_overlay_draw, platform_overlay_covers);
+    overlay_input_set(trophy_room_pointer, trophy_room_key);
+}
+
 service_state &services() { return state(); }
 void services_reset() {
     state() = service_state{};
     notice() = notice_state{};
-    overlay_set(notice_draw, notice_covers);
+    arrived().clear();
+    trophy_room_reset();
+    platform_overlay_install();
 }
 void service_hooks_set(const service_hooks &h) { hooks() = h; }
 
@@ -83,7 +105,10 @@ void achievement_post(std::string_view id, double percent) {
 
 void achievement_show() {
     log_event("achievement_show");
-    if (hooks().achievements_screen) hooks().achievements_screen();
+    if (hooks().achievements_screen)
+        hooks().achievements_screen();
+    else if (state().os == os_kind::other)
+        trophy_room_open();  // a system without a service of its own: the room stands in for its screen
 }
 
 void ad_first_init(std::string_view app_id, std::string_view app_signature) {
@@ -126,13 +151,50 @@ void ad_second_show(std::string_view zone_id) {
     if (hooks().video_second) hooks().video_second();
 }
 
+void clipboard_write(std::string_view text) {
+    log_event("clipboard_write", {log_number("length", static_cast<double>(text.size()))});
+    if (hooks().clipboard_write)
+        hooks().clipboard_write(text);
+    else
+        state().clipboard = text;
+}
+
+void clipboard_read_request() {
+    log_event("clipboard_read");
+    if (hooks().clipboard_read)
+        hooks().clipboard_read();
+    else
+        clipboard_text_arrived(state().clipboard);
+}
+
+void file_save_request(std::string_view name, std::string_view text) {
+    log_event("file_save",
+              {log_text("name", std::string(name)), log_number("length", static_cast<double>(text.size()))});
+    if (hooks().file_save) hooks().file_save(name, text);
+}
+
+void file_open_request() {
+    log_event("file_open");
+    if (hooks().file_open) hooks().file_open();
+}
+
+void clipboard_text_arrived(std::string_view text) {
+    // A text too long to be anything the game asked for is kept cut, one byte past the most, so it still reads as
+    // too long.
+    arrived() = text.substr(0, text_arrived_most + 1);
+    notification_queue(notification_text);
+}
+
+const std::string &text_arrived() { return arrived(); }
+
 void message_show(std::string_view text) {
     log_event("message", {log_text("text", std::string(text))});
+    access_say(text);
     if (hooks().message) {
         hooks().message(text);
         return;
     }
-    overlay_set(notice_draw, notice_covers);
+    platform_overlay_install();
     notice().text = text;
     notice().frames_left = notice_frames;
 }

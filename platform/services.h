@@ -19,6 +19,8 @@ struct service_state {
     bool available = true;
     bool first_ready = false;   // first ad network has a rewarded video ready
     bool second_ready = false;  // second ad network has a video available
+    std::string clipboard;      // the fake's clipboard, where no binding hooks the system's
+    bool files = false;         // the platform can save a text to a file and open one (the browser)
 };
 service_state &services();
 void services_reset();
@@ -29,6 +31,13 @@ struct service_hooks {
     void (*video_first)(int placement) = nullptr;  // the first network's reward comes later, as notification 219
     void (*video_second)() = nullptr;
     void (*message)(std::string_view text) = nullptr;
+    // The system's clipboard. A read answers later, through clipboard_text_arrived.
+    void (*clipboard_write)(std::string_view text) = nullptr;
+    void (*clipboard_read)() = nullptr;
+    // Files the player chooses: a text saved under a suggested name; a file opened, its text through
+    // clipboard_text_arrived.
+    void (*file_save)(std::string_view name, std::string_view text) = nullptr;
+    void (*file_open)() = nullptr;
 };
 void service_hooks_set(const service_hooks &hooks);
 
@@ -53,6 +62,20 @@ bool ad_second_ready();
 void ad_second_show(std::string_view zone_id);
 
 void message_show(std::string_view text);
+
+// Text the player hands the game: the clipboard's, or a file's. Asked for by
+// clipboard_read_request or file_open_request; what comes arrives as the
+// notification notification_text before a later frame, and is read by
+// text_arrived().
+void clipboard_write(std::string_view text);
+void clipboard_read_request();
+void file_save_request(std::string_view name, std::string_view text);
+void file_open_request();
+// Bindings: the text that came (at most text_arrived_most bytes are kept; more reads as too long).
+void clipboard_text_arrived(std::string_view text);
+const std::string &text_arrived();
+inline constexpr size_t text_arrived_most = 1 << 16;
+inline constexpr int notification_text = 301;
 
 // The notification type with which the first network reports a watched video.
 constexpr int notification_reward = 219;

@@ -41,12 +41,31 @@ std::vector<quiz_entry> quiz_grid_create() {
     for (catalogue_row &row : catalogue_parse(catalogue_text())) {
         if (row.number < 0 || row.number >= quiz_count || row.fields.size() < 4 || filled[row.number]) continue;
         filled[row.number] = true;
-        grid[row.number] = {std::move(row.fields[1]), std::move(row.fields[2]), std::move(row.fields[3])};
+        quiz_entry &e = grid[row.number];
+        e = {std::move(row.fields[1]), std::move(row.fields[2]), std::move(row.fields[3]), {}};
+        for (size_t f = 5; f < row.fields.size(); ++f) e.other_names.push_back(std::move(row.fields[f]));
     }
     // A hole would leave the quiz page with nothing to guess; keep it playable.
     for (int n = 0; n < quiz_count; ++n)
-        if (!filled[n] || grid[n].title.empty()) grid[n] = {"Tolva", "A picture quiz about video games.", "Tolva"};
+        if (!filled[n] || grid[n].title.empty()) grid[n] = {"Tolva", "A picture quiz about video games.", "Tolva", {}};
     return grid;
+}
+
+std::vector<std::string> quiz_other_names(int quiz) {
+    if (quiz < 0 || quiz >= quiz_count) return {};
+    // Only the entry's own line is parsed: the guess asks on every full guess.
+    const std::string prefix = std::to_string(quiz) + '\t';
+    std::string_view text = catalogue_text();
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.starts_with(prefix)) continue;
+        std::vector<catalogue_row> rows = catalogue_parse(line);
+        if (rows.empty() || rows[0].fields.size() < 5 || rows[0].fields[1].empty()) return {};
+        return {rows[0].fields.begin() + 5, rows[0].fields.end()};
+    }
+    return {};
 }
 
 std::string quiz_name_mask(std::string_view title) {

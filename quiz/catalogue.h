@@ -18,6 +18,10 @@ struct quiz_entry {
     std::string title;        // the answer, ASCII
     std::string description;  // UTF-8
     std::string company;      // UTF-8
+    // Other official titles of the game with the title's own cells (a regional
+    // name such as "Tombi" for "Tomba"): the guess accepts them as it accepts the
+    // title. Everything else (the save, the hints, the solved text) uses the title.
+    std::vector<std::string> other_names;
 };
 
 // Builds the catalogue from the content compiled into the game: one entry per
@@ -48,11 +52,16 @@ struct hidden_place {
 // The placement row of a host quiz; none for any other quiz number.
 std::optional<hidden_place> hidden_quiz_find(int quiz);
 
+// The other names the guess of quiz n accepts (other_names of its entry); empty
+// for a quiz number outside 0..quiz_count-1. Reads the one line of the content.
+std::vector<std::string> quiz_other_names(int quiz);
+
 // Every placement, in frame order.
 const std::vector<hidden_place> &hidden_places();
 
 // Parses catalogue content: lines of TAB-separated fields
-// "number, title, description, company, art". Returns the rows in file order.
+// "number, title, description, company, art", then any other names of the
+// game that the guess accepts, one a field. Returns the rows in file order.
 struct catalogue_row {
     int line = 0;
     int number = -1;

@@ -14,7 +14,7 @@ const std::set<std::string> common_words = {
     "a",  "an",   "the", "of",  "and",  "in",    "on",      "to",         "for",    "at",  "with",
     "by", "from", "or",  "is",  "it",   "its",   "vs",      "ii",         "iii",    "iv",  "v",
     "2",  "3",    "4",   "5",   "&",    "my",    "your",    "you",        "up",     "out", "all",
-    "no", "new",  "one", "two", "game", "world", "edition", "remastered", "deluxe", "hd"};
+    "no", "new",  "one", "two", "game", "world", "edition", "remastered", "deluxe", "hd",  "3d"};
 
 // Words that say what kind of company a developer is, not which one.
 const std::set<std::string> company_kind_words = {
@@ -56,6 +56,17 @@ std::vector<std::string> words_of(std::string_view s) {
     return out;
 }
 
+// Two names fill the same cells when they are as long and hold the same
+// character at every position that is no letter: spaces, digits and
+// punctuation stand in the guess from the start and only letters are typed.
+bool same_shape(std::string_view a, std::string_view b) { return quiz_name_mask(a) == quiz_name_mask(b); }
+
+std::vector<const std::string *> names_of(const std::string &title, const std::vector<std::string> &others) {
+    std::vector<const std::string *> out{&title};
+    for (const std::string &o : others) out.push_back(&o);
+    return out;
+}
+
 bool has_control(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
@@ -75,13 +86,14 @@ std::vector<catalogue_problem> catalogue_check(std::string_view text, int expect
         const int ln = r.line;
         if (r.number != static_cast<int>(i))
             bad(ln, "number", "entry numbered '" + r.fields[0] + "', expected " + std::to_string(i));
-        if (r.fields.size() != 5) {
+        if (r.fields.size() < 5) {
             bad(ln, "field-count", std::to_string(r.fields.size()) + " fields, 5 needed");
             continue;
         }
         const std::string &title = r.fields[1], &desc = r.fields[2], &company = r.fields[3], &art = r.fields[4];
-        for (const std::string *f : {&title, &desc, &company, &art})
-            if (has_control(*f)) bad(ln, "control", "a field holds a control character");
+        const std::vector<std::string> others(r.fields.begin() + 5, r.fields.end());
+        for (const std::string &f : r.fields)
+            if (has_control(f)) bad(ln, "control", "a field holds a control character");
         // title
         const int tlen = static_cast<int>(title.size());
         if (tlen < 1 || tlen > 42) bad(ln, "title-length", "title of " + std::to_string(tlen) + " characters");
@@ -104,6 +116,17 @@ std::vector<catalogue_problem> catalogue_check(std::string_view text, int expect
         }
         std::string key = lower(title);
         if (!titles.insert(key).second) bad(ln, "title-duplicate", "title '" + title + "' appears twice");
+        // other names: typed into the title's own cells, so of the title's shape
+        for (const std::string &other : others) {
+            if (!std::all_of(other.begin(), other.end(), title_char_ok))
+                bad(ln, "title-charset", "other name '" + other + "' holds a character the keyboard cannot type");
+            if (!same_shape(other, title))
+                bad(ln, "other-name-shape",
+                    "other name '" + other + "' does not fill the cells of '" + title + "' (" + quiz_name_mask(other) +
+                        " against " + quiz_name_mask(title) + ")");
+            if (!titles.insert(lower(other)).second)
+                bad(ln, "title-duplicate", "other name '" + other + "' is already a name of a quiz");
+        }
         // description and company
         int dlen = utf8_length(desc), clen = utf8_length(company);
         if (dlen < 29 || dlen > 181)
@@ -114,17 +137,23 @@ std::vector<catalogue_problem> catalogue_check(std::string_view text, int expect
         std::string ldesc = lower(desc);
         if (!key.empty() && ldesc.find(key) != std::string::npos)
             bad(ln, "description-answer", "description holds the title");
-        std::vector<std::string> dwords = words_of(desc);
-        for (const std::string &w : words_of(title)) {
-            if (common_words.count(w)) continue;
-            if (std::find(dwords.begin(), dwords.end(), w) != dwords.end())
-                bad(ln, "description-answer", "description holds '" + w + "' of the title");
-        }
+        std::vector<std::string> dwords = words_of(desc), cwords = words_of(company);
+        auto holds = [](const std::vector<std::string> &words, const std::string &w) {
+            return std::find(words.begin(), words.end(), w) != words.end();
+        };
+        for (const std::string *name : names_of(title, others))
+            for (const std::string &w : words_of(*name)) {
+                if (common_words.count(w)) continue;
+                const std::string of = "'" + w + "' of '" + *name + "'";
+                if (holds(dwords, w)) bad(ln, "description-answer", "description holds " + of);
+                // The developer hint is bought to narrow the answer down, not to read it.
+                if (!company_kind_words.count(w) && holds(cwords, w))
+                    bad(ln, "developer-answer", "developer holds " + of);
+            }
         // nor the developer, which is a hint of its own
-        for (const std::string &w : words_of(company)) {
+        for (const std::string &w : cwords) {
             if (w.size() < 3 || company_kind_words.count(w) || common_words.count(w)) continue;
-            if (std::find(dwords.begin(), dwords.end(), w) != dwords.end())
-                bad(ln, "description-developer", "description names the developer ('" + w + "')");
+            if (holds(dwords, w)) bad(ln, "description-developer", "description names the developer ('" + w + "')");
         }
     }
     return out;

@@ -1,6 +1,7 @@
 // The rules every catalogue entry keeps, so that the quiz page can lay out
 // its title, the guess can be typed, the letters hint always has letters to
-// reveal and the description gives away neither the title nor the developer.
+// reveal, the description gives away neither the title nor the developer, and
+// the developer hint does not spell out a word of the title.
 // Used by the tests over the shipped content and by tools.
 #pragma once
 

@@ -23,6 +23,15 @@ bool same_ignoring_case(const std::string &a, const std::string &b) {
     return true;
 }
 
+// The title, or another official name of the game with the same cells.
+bool guess_right(const game_state &g) {
+    if (same_ignoring_case(g.playerguess, g.quizname)) return true;
+    if (g.playerguess.find('_') != std::string::npos) return false;  // no name holds a blank
+    for (const std::string &name : quiz_other_names(g.quiznumber))
+        if (same_ignoring_case(g.playerguess, name)) return true;
+    return false;
+}
+
 void solve() {
     game_state &g = game();
     g.quizsolved = 1;
@@ -57,10 +66,12 @@ void quiz_name_set(const std::string &letter) {
 
 void guess_check() {
     game_state &g = game();
-    if (same_ignoring_case(g.playerguess, g.quizname)) {
+    if (guess_right(g)) {
         if (g.quizsolved == 0) solve();
-    } else if (g.playerguess.find('_') == std::string::npos && g.sound == 1) {
-        sound_play("wrong_guess");
+    } else if (g.playerguess.find('_') == std::string::npos) {
+        ++g.wrongguesses;
+        g.wrongguessframe = frame_number();
+        if (g.sound == 1) sound_play("wrong_guess");
     }
 }
 

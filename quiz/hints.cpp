@@ -20,7 +20,7 @@ constexpr double shop_row_y = 88;     // the hint shop's top row: coin shop, coi
 constexpr double hint_close_y = 120;  // the hint windows' close button
 constexpr double item_top = 170, item_step = 85;
 
-const int prices[4] = {5, 5, 15, 50};
+constexpr int prices[4] = {5, 5, 15, 50};
 
 void hint_shop_close() { window_close("buyhint", page::quizpage); }
 
@@ -31,6 +31,8 @@ void quiz_record_write(const char *suffix, double value) {
 }
 
 }  // namespace
+
+int hint_price(int item) { return item >= 0 && item < 4 ? prices[item] : 0; }
 
 std::string letters_hint_draw(const std::string &title) {
     std::string hint = quiz_name_mask(title);

@@ -12,6 +12,9 @@ void hint_window_buttons_function(const std::string &buttonfunction);
 // The hint text over a hint window, drawn with the window.
 void hint_window_text_draw(entity &window);
 
+// What hint item k of the shop costs (0 description, 1 developer, 2 letters, 3 the solution).
+int hint_price(int item);
+
 // The letters hint of a title: its mask with round(0.2 x length) letter
 // positions revealed, each drawn uniformly over the real range [1, length]
 // (so the two ends come up half as often) until it falls on a blank letter.

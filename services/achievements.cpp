@@ -3,10 +3,13 @@
 #include <string>
 
 #include "platform/services.h"
+#include "platform/trophy_room.h"
 #include "quiz/catalogue.h"
 #include "services/build_settings.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
+#include "shell/state.h"
+#include "ui/button.h"
 
 namespace {
 
@@ -75,3 +78,43 @@ void hidden_achievement_update(int hidden_quiz) {
 }
 
 void achievements_show() { achievement_show(); }
+
+namespace {
+
+// "Farmville_Requester" as a player reads it: "Farmville Requester".
+std::string identifier_readable(std::string id) {
+    for (char &c : id)
+        if (c == '_') c = ' ';
+    return id;
+}
+
+std::vector<trophy_row> trophy_rows() {
+    std::vector<trophy_row> out;
+    for (const achievement_row_view &row : achievement_rows_read()) out.push_back({row.name, row.how, row.earned});
+    return out;
+}
+
+// The room's buttons click as the game's own buttons of the same image do.
+void trophy_click(int image) {
+    if (game().sound == 1 && image >= 0) sound_play(std::to_string(click_sound_for(image, 0)));
+}
+
+}  // namespace
+
+std::vector<achievement_row_view> achievement_rows_read() {
+    std::vector<achievement_row_view> rows;
+    save_open(quiz_save_file);
+    for (int level = 0; level < level_count; ++level)
+        rows.push_back({identifier_readable(ios_level_ids[level]), "Complete level " + std::to_string(level + 1),
+                        all_solved(quiz_number(level, 0), quizzes_per_level)});
+    rows.push_back({identifier_readable(ios_level_ids[level_count]),
+                    "Solve all " + std::to_string(quiz_count) + " quizzes", all_solved(0, quiz_count)});
+    for (int n = regular_quiz_count; n < quiz_count; ++n) {
+        const std::string k = std::to_string(n - regular_quiz_count + 1);
+        rows.push_back({"Secret " + k, "Find secret " + k, all_solved(n, 1)});
+    }
+    save_close();
+    return rows;
+}
+
+void achievements_install() { trophy_room_source_set(trophy_rows, trophy_click); }

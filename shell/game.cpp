@@ -5,7 +5,9 @@
 #include "platform/script.h"
 #include "platform/services.h"
 #include "services/achievements.h"
+#include "services/backup.h"
 #include "services/coin_shop.h"
+#include "shell/access.h"
 #include "shell/game_keys.h"
 #include "shell/pages.h"
 #include "shell/save_store.h"
@@ -55,7 +57,10 @@ void game_pressed_anywhere(entity &) {
     if (void (*pressed)() = page_get(game().gamepage).pressed_anywhere) pressed();
 }
 
-void game_notification(entity &, int type) { ads_notification(type); }
+void game_notification(entity &, int type) {
+    ads_notification(type);
+    backup_notification(type);
+}
 
 void game_key(entity &, int key) { game_key_pressed(key); }
 
@@ -99,6 +104,7 @@ bool game_start(const std::string &save_dir, uint64_t seed, const std::string &s
     services_reset();
     save_store_reset();
     save_dir_set(save_dir);
+    backup_restore_finish();
     random_seed(seed);
     if (!assets_images_load()) return false;
     game_install(simulate);
@@ -123,6 +129,8 @@ void game_install(const std::string &simulate) {
     scene_set(scene_main_create);
     script_state_fields_set(state_fields);
     game_script_commands_register();
+    access_install();
+    achievements_install();
     if (simulate == "android") services().os = os_kind::android;
     if (simulate == "ios") services().os = os_kind::ios;
 }

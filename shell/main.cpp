@@ -1,4 +1,5 @@
 // tolva [--save-dir DIR] [--seed N] [--headless] [--script FILE] [--simulate android|ios] [--draw-dumps]
+// [--reduced-motion]
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: tolva [--save-dir DIR] [--seed N] [--headless] [--script FILE] "
-                 "[--simulate android|ios] [--draw-dumps]\n");
+                 "[--simulate android|ios] [--draw-dumps] [--reduced-motion]\n");
     return 2;
 }
 }  // namespace
@@ -25,7 +26,7 @@ int usage() {
 int main(int argc, char **argv) {
     std::string save_dir, script, simulate;
     unsigned long long seed = 1;
-    bool headless = false, draw_dumps = false;
+    bool headless = false, draw_dumps = false, reduced_motion = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string &out) {
@@ -44,6 +45,8 @@ int main(int argc, char **argv) {
             headless = true;
         } else if (a == "--draw-dumps") {
             draw_dumps = true;
+        } else if (a == "--reduced-motion") {
+            reduced_motion = true;
         } else if (a == "--script") {
             if (!value(script)) return usage();
         } else if (a == "--simulate") {
@@ -65,6 +68,7 @@ int main(int argc, char **argv) {
     // An installed game reads its own copy of the data; a build reads its tree.
     if (std::string installed = data_dir_installed(); !installed.empty()) assets_paths_set({installed, installed});
     if (!game_start(save_dir, seed, simulate)) return 1;
+    motion_reduced_set(reduced_motion);
 
     if (headless) {
         if (!headless_open()) return 1;

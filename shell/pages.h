@@ -1,4 +1,4 @@
-// The ten pages of the game: every screen and window. Each page has its
+// The pages of the game: every screen and window. Each page has its
 // name (the one the state file shows), what the controller draws on it, how
 // its screen is built, what its windows and buttons draw over their art, and
 // the way back that Escape takes. The table itself is in shell/screens.cpp,
@@ -25,8 +25,10 @@ enum class page : uint8_t {
     descriptionhintwindow,
     iapshop,
     resetgameconfirmation,
+    saveswindow,
+    restoreconfirmation,  // the last: page_count follows it
 };
-inline constexpr int page_count = 10;
+inline constexpr int page_count = static_cast<int>(page::restoreconfirmation) + 1;
 
 struct page_entry {
     page id;

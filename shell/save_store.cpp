@@ -426,6 +426,27 @@ void save_write_string(std::string_view section, std::string_view key, std::stri
     put(section, key, value);
 }
 
+bool save_file_remove(std::string_view name) {
+    store_state &s = store();
+    if (!valid_file_name(name) || s.dir.empty() || s.open) {
+        s.last_error = "remove " + std::string(name) + ": refused";
+        return false;
+    }
+    if (auto it = s.files.find(name); it != s.files.end()) s.files.erase(it);
+    const save_fs_table &fs = save_fs();
+    const std::string path = path_of(name);
+    if (fs.unlink(path) != 0 && errno != ENOENT) {
+        s.last_error = "unlink " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    save_fs_result r = save_fs_sync_dir(fs, s.dir);
+    if (!r) {
+        s.last_error = r.message();
+        return false;
+    }
+    return true;
+}
+
 bool save_close() {
     store_state &s = store();
     if (!s.open) {

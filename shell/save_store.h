@@ -69,6 +69,11 @@ void save_write_string(std::string_view section, std::string_view key, std::stri
 // when no file was open.
 bool save_close();
 
+// Removes a file of the save folder for good (the name is gone from the folder once this returns true); the
+// cached copy goes with it. True when there is no file left, false while an access is open or when the removal
+// failed. For files of the game's own making that have done their work, never for the two save files.
+bool save_file_remove(std::string_view name);
+
 // What went wrong last, for the log ("write /data/Tolva-GameSave.ini.tmp: No space left on device").
 const std::string &save_last_error();
 

@@ -3,6 +3,7 @@
 #include "quiz/hidden.h"
 #include "quiz/hints.h"
 #include "quiz/quiz_page.h"
+#include "services/backup.h"
 #include "services/coin_shop.h"
 #include "shell/pages.h"
 #include "ui/button.h"
@@ -34,6 +35,10 @@ constexpr page_entry pages[page_count] = {
      "closeiapwindow"},
     {page::resetgameconfirmation, "resetgameconfirmation", nullptr, reset_game_buttons_spawn, nullptr, reset_text_draw,
      nullptr, "closeconfirmationwindow"},
+    {page::saveswindow, "saveswindow", main_menu_beneath_draw, backup_window_buttons_spawn, nullptr,
+     backup_window_text_draw, nullptr, "closebackupwindow"},
+    {page::restoreconfirmation, "restoreconfirmation", main_menu_beneath_draw, restore_buttons_spawn, nullptr,
+     restore_text_draw, nullptr, "closerestorewindow"},
 };
 
 constexpr bool pages_in_order() {
@@ -55,6 +60,8 @@ constexpr route routes[] = {
     {"hintwindow", page::companyhintwindow, page::descriptionhintwindow, hint_window_buttons_function},
     {"buyiap", page::iapshop, std::nullopt, iap_window_buttons_function},
     {"resetgame", page::resetgameconfirmation, std::nullopt, reset_game_buttons_function},
+    {"backup", page::saveswindow, std::nullopt, backup_window_buttons_function},
+    {"restoregame", page::restoreconfirmation, std::nullopt, restore_buttons_function},
 };
 
 }  // namespace

@@ -31,7 +31,9 @@ void splash_end(entity &self) { entity_remove(self); }
 void splash_draw(entity &self) {
     self.alpha = std::clamp(self.alpha + self.alphachange * self.alphadir, 0.0, 1.0);
     draw_rect(0, 0, surface_width, surface_height, rgba_black);
-    draw_image(self.image, 0, self.x, self.y, 1, 1, rgba_white, self.alpha);
+    // With less motion asked for, the picture cuts in and out where it would fade.
+    const double shown = motion_reduced() ? (self.alphadir > 0 ? 1.0 : 0.0) : self.alpha;
+    draw_image(self.image, 0, self.x, self.y, 1, 1, rgba_white, shown);
 }
 
 }  // namespace

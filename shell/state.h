@@ -30,6 +30,10 @@ struct game_state {
     int music = 1;
     int sound = 1;
     int64_t monies = 100;
+    // Beside the state of play, for what the page shows and says of a guess:
+    // how many full guesses were judged wrong, and the frame of the last one.
+    int64_t wrongguesses = 0;
+    int64_t wrongguessframe = -1;
 };
 
 game_state &game();

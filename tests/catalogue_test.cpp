@@ -27,13 +27,109 @@ TEST(Catalogue, GridHoldsEveryQuizOfTheContentInOrder) {
     ASSERT_EQ(grid.size(), static_cast<size_t>(quiz_count));
     auto rows = catalogue_parse(catalogue_text());
     ASSERT_EQ(rows.size(), static_cast<size_t>(quiz_count));
+    int with_other_names = 0;
     for (const catalogue_row &r : rows) {
-        ASSERT_EQ(r.fields.size(), 5u);
+        ASSERT_GE(r.fields.size(), 5u);
         const quiz_entry &e = grid[static_cast<size_t>(r.number)];
         EXPECT_EQ(e.title, r.fields[1]);
         EXPECT_EQ(e.description, r.fields[2]);
         EXPECT_EQ(e.company, r.fields[3]);
+        const std::vector<std::string> others(r.fields.begin() + 5, r.fields.end());
+        EXPECT_EQ(e.other_names, others) << r.number;
+        // The guess reads the other names of its one quiz without building the grid.
+        EXPECT_EQ(quiz_other_names(r.number), others) << r.number;
+        with_other_names += !others.empty();
     }
+    EXPECT_GT(with_other_names, 0);
+    for (int q : {-1, quiz_count, 1000}) EXPECT_TRUE(quiz_other_names(q).empty()) << q;
+}
+
+// Entries as they once shipped, whose developer hint spelled out a word of the
+// title: each is refused, and under that rule alone.
+TEST(Catalogue, DeveloperHintSpellsNoWordOfTheTitle) {
+    // Copied from the catalogue before these developers were mended (number left out).
+    const char *before[] = {
+        "Sonic the Hedgehog\tSega's speedy blue mascot races through loops in Green Hill Zone, collecting rings and "
+        "freeing animals from Dr. Robotnik. Mega Drive, 1991.\tSonic Team\tSonic: blue spiky hedgehog, red sneakers, "
+        "white gloves",
+        "Oddworld: Abe's Oddysee\tA meat-factory slave learns his people are next on the menu, then chants, possesses "
+        "guards and leads fellow workers to freedom in this 1997 cinematic platformer.\tOddworld Inhabitants\tAbe: "
+        "thin green-grey alien, stitched-shut mouth, tiny ponytail, loincloth",
+        "Ico\tA boy with horns, sealed in a castle, leads a pale glowing girl by the hand past shadowy creatures in "
+        "this 2001 PlayStation 2 adventure.\tTeam Ico\tIco: horned boy leading a pale girl by the hand",
+        "Super Meat Boy\tA tough-as-nails 2010 platformer: a skinless red cube dashes through saw blades to save his "
+        "bandaged girlfriend from a fetus in a jar.\tTeam Meat\tMeat Boy: red cube of meat, white eyes, saw blades",
+    };
+    for (const char *row : before) {
+        auto problems = catalogue_check(std::string("0\t") + row + "\n", 1);
+        ASSERT_EQ(problems.size(), 1u) << row << "\n" << describe(problems);
+        EXPECT_EQ(problems[0].rule, "developer-answer") << row;
+    }
+    struct dev_case {
+        const char *title, *company;
+        bool refused;
+    };
+    const dev_case cases[] = {
+        {"Duke Nukem 3D", "3D Realms", false},       // "3D" names no game
+        {"Team Fortress 2", "Valve", false},         //
+        {"Cherry Knight", "Team Cherry", true},      // "Team" says what kind; "Cherry" is the game's
+        {"Team Fortress 2", "Fortress Team", true},  //
+        {"Grid Bomber", "Hudson Soft", false},       //
+        {"Grid Bomber", "BOMBER Soft", true},        // whatever the case
+    };
+    for (const dev_case &c : cases) {
+        std::string text = std::string("0\t") + c.title +
+                           "\tA calm stroll across the fields at dawn, told in one line.\t" + c.company + "\tart\n";
+        auto problems = catalogue_check(text, 1);
+        EXPECT_EQ(!problems.empty(), c.refused) << c.title << " / " << c.company << "\n" << describe(problems);
+        for (const auto &p : problems) EXPECT_EQ(p.rule, "developer-answer");
+    }
+}
+
+// Another official name is typed into the title's own cells, so it must have
+// the title's shape: as many letters in each word and the same spaces, digits
+// and punctuation in the same places. It gives nothing away either.
+TEST(Catalogue, OtherNamesFillTheTitlesCells) {
+    const std::string tail = "\tA calm stroll across the fields at dawn, told in one line.\tTolva Works\tart\t";
+    struct name_case {
+        const char *title, *other;
+        std::set<std::string> rules;
+    };
+    const name_case cases[] = {
+        {"Tomba", "Tombi", {}},
+        {"Contra", "Gryzor", {}},
+        {"Abe's Oddysee", "Abe's Odyssey", {}},
+        {"Sam, Max 2", "Tim, Bob 2", {}},
+        {"Contra", "Probotector", {"other-name-shape"}},           // another letter count
+        {"Abe's Oddysee", "Abes' Odyssey", {"other-name-shape"}},  // the apostrophe moved
+        {"Pac-Man", "Puc Man", {"other-name-shape"}},              // a space where the hyphen stands
+        {"Tekken 3", "Tekken 4", {"other-name-shape"}},            // a digit is never typed
+        {"Tomba", "Tomb", {"other-name-shape"}},
+        {"Tomba", "Tombi!", {"other-name-shape", "title-charset"}},
+        {"Tomba", "TOMBA", {"title-duplicate"}},  // the title itself, in other letters' case
+        {"Tomba", "First", {"title-duplicate"}},  // another quiz's title
+    };
+    for (const name_case &c : cases) {
+        std::string text = "0\tFirst\tA game of falling blocks that clear in full rows.\tTolva Works\tart\n1\t" +
+                           std::string(c.title) + tail + c.other + "\n";
+        std::set<std::string> rules;
+        auto problems = catalogue_check(text, 2);
+        for (const auto &p : problems) rules.insert(p.rule);
+        EXPECT_EQ(rules, c.rules) << c.title << " / " << c.other << "\n" << describe(problems);
+    }
+    // Two other names, the second of which the description or the developer gives away.
+    auto rules_of = [](const std::string &text) {
+        std::set<std::string> r;
+        for (const auto &p : catalogue_check(text, 1)) r.insert(p.rule);
+        return r;
+    };
+    EXPECT_EQ(
+        rules_of("0\tContra\tTwo commandos face Gryzor's aliens in a jungle base.\tKonami\tart\tZontra\tGryzor\n"),
+        std::set<std::string>{"description-answer"});
+    EXPECT_EQ(rules_of("0\tContra\tTwo commandos face aliens in a jungle base, 1987.\tGryzor Soft\tart\tGryzor\n"),
+              std::set<std::string>{"developer-answer"});
+    EXPECT_TRUE(
+        rules_of("0\tContra\tTwo commandos face aliens in a jungle base, 1987.\tKonami\tart\tGryzor\n").empty());
 }
 
 // One good row, then one bad row per rule; each bad row must be reported

@@ -2,6 +2,8 @@
 // flush: file data becomes durable only by fsync of the file, names (creates, renames, links, unlinks) only by
 // fsync of the folder. A play session is run again and again, cut after every single file operation, and the
 // game is restarted on what the disk kept.
+#include "quiz/catalogue.h"
+#include "services/backup.h"
 #include "shell/save_fs.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
@@ -648,6 +650,67 @@ TEST_F(CrashTest, TheRestartedGameSavesAgainAfterEveryCrash) {
             if (name.find(".damaged-") != std::string::npos) return "a good file was kept aside as damaged: " + name;
         return "";
     });
+}
+
+// A restore from a backup code cut after every file operation it makes, by each kind of crash: the game started
+// again on what the disk kept finishes or forgets the restore, and then reads the old progress or the new one,
+// whole, never some of each; no note of the restore is left behind.
+TEST_F(CrashTest, ARestoreCutAnywhereLeavesTheOldProgressOrTheNew) {
+    auto first = install({});
+    save_store_reset();
+    save_dir_set(folder);
+    quiz_save_set();
+    game_save_set();
+    save_open(quiz_file);
+    for (const Entry &e : solved(20)) save_write_number(quiz_save_section, e.key, 1);
+    save_write_string(quiz_save_section, quiz_key(22, "LettersHint"), "_a_f-L_f_ 2");
+    ASSERT_TRUE(save_close());
+    const Image old_image = first->listing();
+    const backup_record old_record = backup_record_read();
+
+    backup_record fresh = old_record;
+    fresh.monies = 777;
+    fresh.music = 0;
+    for (int n = 0; n < 15; ++n) fresh.quizzes[static_cast<size_t>(n)] = {1, 1, 1, false, {}};
+    fresh.quizzes[20] = {};
+    const std::string title = quiz_grid_create()[48].title;
+    fresh.quizzes[48] = {0, 1, 0, true, std::vector<bool>(title.size(), false)};
+    fresh.quizzes[48].revealed[0] = true;
+    ASSERT_NE(fresh, old_record);
+
+    auto whole = install(old_image);
+    save_store_reset();
+    save_dir_set(folder);
+    ASSERT_TRUE(backup_record_write(fresh)) << save_last_error();
+    const long total = whole->ops();
+    ASSERT_EQ(backup_record_read(), fresh);
+
+    std::vector<SimDisk::CrashKind> kinds;
+    for (const CrashCase &c : crash_cases) kinds.push_back(c.kind);
+    int tried = 0, came_old = 0, came_new = 0;
+    for (long k = 1; k <= total; ++k) {
+        auto disk = install(old_image, k, kinds);
+        save_store_reset();
+        save_dir_set(folder);
+        backup_record_write(fresh);
+        ASSERT_TRUE(disk->crashed()) << "the restore made fewer operations than " << k;
+        for (std::size_t c = 0; c < kinds.size(); ++c) {
+            SCOPED_TRACE(std::string(crash_cases[c].what) + ": after operation " + std::to_string(k) + " of " +
+                         std::to_string(total) + " (" + disk->crash_op() + ")");
+            restart_on(disk->crash_images()[c]);
+            backup_restore_finish();
+            const backup_record now = backup_record_read();
+            ++tried;
+            came_old += now == old_record;
+            came_new += now == fresh;
+            EXPECT_TRUE(now == old_record || now == fresh);
+            EXPECT_FALSE(save_file_exists(restore_note_file));
+        }
+    }
+    EXPECT_GT(came_old, 0);
+    EXPECT_GT(came_new, 0);
+    RecordProperty("crash_points", tried);
+    SUCCEED() << tried << " crash points: " << came_old << " kept the old progress, " << came_new << " the new";
 }
 
 }  // namespace

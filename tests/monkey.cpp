@@ -25,7 +25,7 @@ struct rng {
     bool chance(int percent) { return below(100) < percent; }
 };
 
-constexpr std::array<std::string_view, 10> pages = {"mainmenu",
+constexpr std::array<std::string_view, 12> pages = {"mainmenu",
                                                     "credits",
                                                     "selectlevels",
                                                     "selectquiz",
@@ -34,7 +34,9 @@ constexpr std::array<std::string_view, 10> pages = {"mainmenu",
                                                     "iapshop",
                                                     "resetgameconfirmation",
                                                     "descriptionhintwindow",
-                                                    "companyhintwindow"};
+                                                    "companyhintwindow",
+                                                    "saveswindow",
+                                                    "restoreconfirmation"};
 
 class monkey {
 public:
@@ -71,7 +73,7 @@ private:
         bool known = false;
         for (size_t i = 0; i < pages.size(); ++i)
             if (page_name(g.gamepage) == pages[i]) known = seen[i] = true;
-        check(known, "gamepage is one of the ten pages");
+        check(known, "gamepage is one of the pages");
         if (!known) fail("gamepage is '" + std::string(page_name(g.gamepage)) + "'");
 
         save_open(game_save_file);

@@ -15,9 +15,9 @@ TEST_P(RandomPlay, EveryFrameKeepsTheStateOfPlaySound) {
     monkey_report r = monkey_run(static_cast<uint64_t>(seed), 50000);
     EXPECT_EQ(r.fault, "") << "seed " << seed;
     EXPECT_EQ(r.events, 50000);
-    EXPECT_EQ(r.pages_seen, 10) << "seed " << seed << " did not reach every page";
-    std::printf("seed %d: %lld events, %lld frames, %lld invariant checks, %lld of 10 pages\n", seed, r.events,
-                r.frames, r.checks, r.pages_seen);
+    EXPECT_EQ(r.pages_seen, page_count) << "seed " << seed << " did not reach every page";
+    std::printf("seed %d: %lld events, %lld frames, %lld invariant checks, %lld of %d pages\n", seed, r.events,
+                r.frames, r.checks, r.pages_seen, page_count);
     RecordProperty("events", static_cast<int>(r.events));
     RecordProperty("checks", static_cast<int>(r.checks));
 }

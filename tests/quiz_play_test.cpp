@@ -70,6 +70,57 @@ TEST_F(QuizPlay, TypingTheTitleSolvesOnceAndPays) {
     EXPECT_EQ(drawn_texts(), std::vector<std::string>{upper});
 }
 
+// A game sold in some lands under another name of the same letters is solved
+// by that name as by its title; the save, the reward and the solved text are
+// the title's. The other name belongs to its own quiz only.
+TEST_F(QuizPlay, AnotherOfficialNameOfTheSameCellsSolvesTheQuiz) {
+    open_quiz(111);
+    ASSERT_EQ(g().quizname, "Tomba");
+    size_t mark = log_mark();
+    type("TOMBI");
+    EXPECT_EQ(g().quizsolved, 1);
+    EXPECT_EQ(g().monies, 110);
+    EXPECT_EQ(quiz_record(111, "QuizSolved"), 1);
+    EXPECT_EQ(disk_number(game_save_file, "GameSave", "Monies", -1), 110);
+    auto sounds = sounds_since(mark);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "correct_guess"), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "wrong_guess"), 0);
+    frames(1);
+    EXPECT_EQ(drawn_texts(), std::vector<std::string>{"TOMBA"});
+
+    // A near miss is a wrong guess; erased and mended, it solves.
+    run("open-quiz 90");
+    frames(1);
+    mark = log_mark();
+    type("gryzon");
+    EXPECT_EQ(g().quizsolved, 0);
+    sounds = sounds_since(mark);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "wrong_guess"), 1);
+    tap_button("keyboard26");
+    type("r");
+    EXPECT_EQ(g().quizsolved, 1);
+    EXPECT_EQ(g().monies, 120);
+
+    // The spelling most players know, typed around the title's apostrophe.
+    run("open-quiz 85");
+    frames(1);
+    ASSERT_EQ(g().playerguess, "___'_ _______");
+    type("abesodyssey");
+    EXPECT_EQ(g().quizsolved, 1);
+    EXPECT_EQ(g().monies, 130);
+
+    // Another quiz of five letters does not take it.
+    const int five = quiz_with_letters(5, 5);
+    ASSERT_GE(five, 0);
+    ASSERT_NE(five, 111);
+    run("open-quiz " + std::to_string(five));
+    frames(1);
+    ASSERT_EQ(g().quizsolved, 0);
+    type("tombi");
+    EXPECT_EQ(g().quizsolved, 0);
+    EXPECT_EQ(g().monies, 130);
+}
+
 TEST_F(QuizPlay, AFullWrongGuessSoundsAtEveryFurtherLetter) {
     open_quiz(0);
     std::string wrong;

@@ -562,7 +562,7 @@ TEST_F(Shop, ResetFromTheMainMenuAndFromTheQuizPage) {
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(quiz_record(3, "QuizSolved"), 0);
     EXPECT_EQ(g().monies, 77);
-    EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
+    EXPECT_EQ(functions_of_type("mainmenu").size(), 7u);
 
     // From the quiz page, through the hint shop.
     run("open-quiz 1");

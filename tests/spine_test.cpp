@@ -13,8 +13,9 @@ TEST_F(Spine, FirstStartShowsTheSplashOverTheMenuThenWritesDefaults) {
     frames(1);
     EXPECT_EQ(of_kind(kind_splashscreen).size(), 1u);
     EXPECT_EQ(of_kind(kind_game).size(), 1u);
-    EXPECT_EQ(functions_of_type("mainmenu"), (std::vector<std::string>{"selectlevels", "soundtoggle", "musictoggle",
-                                                                       "achievements", "credits", "iapshop"}));
+    EXPECT_EQ(functions_of_type("mainmenu"),
+              (std::vector<std::string>{"selectlevels", "soundtoggle", "musictoggle", "achievements", "credits",
+                                        "iapshop", "backupsaves"}));
     EXPECT_EQ(button("soundtoggle")->image, image_find("sound_on"));
     EXPECT_EQ(button("musictoggle")->image, image_find("music_on"));
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
@@ -215,7 +216,7 @@ TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuWaitsForTheNextTap) {
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     run("release 20 840");
     frames(1);
-    EXPECT_EQ(functions_of_type("mainmenu").size(), 6u);
+    EXPECT_EQ(functions_of_type("mainmenu").size(), 7u);
     // A tap where the start button stands only leaves the credits: the button
     // built by its press neither acts on its release nor clicks.
     tap_button("credits");
@@ -225,6 +226,39 @@ TEST_F(Spine, CreditsReturnOnThePressAndTheNewMenuWaitsForTheNextTap) {
     EXPECT_TRUE(sounds_since(mark).empty());
     tap(240, 400);
     EXPECT_EQ(page_name(g().gamepage), "selectlevels");
+}
+
+// The credits text the page draws: 22 lines in seven groups, each a heading
+// and its names, an empty line between groups, the music's web link last.
+TEST_F(Spine, CreditsDrawTwentyTwoLinesInSevenGroups) {
+    start();
+    tap_button("credits");
+    frames(1);
+    std::vector<std::string> lines;
+    const draw_list &l = frame_draw_list();
+    for (const draw_cmd &c : l.cmds) {
+        if (c.kind != draw_kind::text) continue;
+        ASSERT_TRUE(lines.empty()) << "one text on the credits page";
+        std::string_view t = l.text_of(c);
+        for (size_t start = 0;;) {
+            size_t nl = t.find('\n', start);
+            lines.emplace_back(t.substr(start, nl == std::string_view::npos ? nl : nl - start));
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
+        }
+    }
+    ASSERT_EQ(lines.size(), 22u);
+    const std::pair<const char *, int> groups[] = {{"Developed by", 1}, {"Developers", 2},      {"Programmer", 1},
+                                                   {"Voice Actor", 1},  {"Characters' Art", 1}, {"UI Design", 1},
+                                                   {"BGM", 2}};
+    size_t at = 0;
+    for (const auto &[heading, names] : groups) {
+        if (at > 0) EXPECT_EQ(lines[at++], "") << "before " << heading;
+        EXPECT_EQ(lines[at++], heading);
+        for (int k = 0; k < names; ++k, ++at) EXPECT_NE(lines[at], "") << heading;
+    }
+    EXPECT_EQ(at, lines.size());
+    EXPECT_TRUE(lines.back().starts_with("https://")) << lines.back();
 }
 
 TEST_F(Spine, CoinShopOverTheMainMenuKeepsTheTitleAndTheMenuBeneath) {

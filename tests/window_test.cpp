@@ -260,4 +260,29 @@ TEST_F(WindowTest, HiddenWindowPresentsNothingAndALostPictureIsDrawnAgain) {
     EXPECT_EQ(ticks(30), 0);
 }
 
+// The backup code goes through the system's clipboard while the window is up
+// (under the dummy driver, SDL's own): copied by one player, pasted by another
+// on a fresh save folder, it restores the first one's progress; the fake
+// clipboard of the headless binding is never touched.
+TEST_F(WindowTest, TheBackupCodeTravelsThroughTheSystemsClipboard) {
+    start();
+    run("open-quiz 4");
+    type_title();
+    for (int back = 0; back < 3; ++back) run("key escape");
+    tap_button("backupsaves");
+    tap_button("backupcopy");
+    const std::string quiz_before = file_text(quiz_save_file);
+    EXPECT_EQ(services().clipboard, "");
+
+    new_player();
+    start();
+    tap_button("backupsaves");
+    tap_button("backuppaste");
+    frames(1);
+    ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+    tap_button("restoreconfirm");
+    EXPECT_EQ(file_text(quiz_save_file), quiz_before);
+    EXPECT_EQ(services().clipboard, "");
+}
+
 }  // namespace

@@ -461,9 +461,10 @@ def img_title(w, h):
         ix = rx + 10 if side < 0 else rx + rw - 10
         svg.path(f"M{num(ix)} {ry + 8}L{num(ex)} {ry + 8}L{num(ex + side * -10)} {ry + rh / 2 + 8}"
                  f"L{num(ex)} {ry + rh + 8}L{num(ix)} {ry + rh + 8}Z",
-                 fill=CORAL_DK, stroke=INK, sw=3, join="round")
+                 fill=mix(CORAL_DK, INK, 0.3), stroke=INK, sw=3, join="round")
     svg.rect(rx, ry + 4, rw, rh, 12, fill=INK)
-    svg.rect(rx, ry, rw, rh, 12, fill=CORAL, stroke=INK, sw=3)
+    # the darker coral keeps the cream lettering readable (4:1, large text)
+    svg.rect(rx, ry, rw, rh, 12, fill=CORAL_DK, stroke=INK, sw=3)
     label(svg, "Guess the Game", 28, w / 2, ry + rh / 2, fill=CREAM)
     return [svg]
 
@@ -686,6 +687,72 @@ def window(w, h, bar=76):
     return [svg]
 
 
+def ic_trophy_dim(svg, ow):
+    """The trophy not yet earned: the same shape in stone, without its star."""
+    for side in (-1, 1):
+        x = 50 + side * 26
+        svg.path(f"M{x} 28C{x + side * 20} 28 {x + side * 20} 52 {x - side * 4} 56",
+                 stroke=STONE_DK, sw=7, cap="round")
+    outlined(svg, "M24 16H76V38C76 58 64 66 50 66C36 66 24 58 24 38Z", STONE, ow, stroke=STONE_DK)
+    outlined(svg, "M44 64H56V78H44Z", STONE_DK, ow, stroke=STONE_DK)
+    outlined(svg, "M28 78H72Q76 78 76 82V88H24V82Q24 78 28 78Z", STONE_DK, ow, stroke=STONE_DK)
+
+
+def img_trophy(w, h):
+    """A row's trophy in the trophy room: frame 0 earned, frame 1 not yet."""
+    frames = []
+    for fn in (ic_trophy, ic_trophy_dim):
+        svg = Svg(w, h)
+        icon(svg, w / 2, h / 2, min(w, h), fn)
+        frames.append(svg)
+    return frames
+
+
+def ic_saves(svg, ow):
+    """Progress carried between devices: a save card with an arrow going out and one coming in."""
+    outlined(svg, "M22 14H66L80 28V86H22Z", MINT, ow)
+    outlined(svg, "M32 14H62V36H32Z", CREAM, ow)
+    svg.rect(52, 19, 6, 12, 1.5, fill=INK)
+    outlined(svg, "M30 54H72V80H30Z", CREAM, ow)
+    for y in (62, 71):
+        svg.line(37, y, 65, y, CREAM_DK, 4)
+
+
+def ic_copy(svg, ow):
+    outlined(svg, "M34 12H80V66H34Z", CREAM, ow)
+    outlined(svg, "M18 30H64V88H18Z", CREAM, ow)
+    for y in (46, 58, 70):
+        svg.line(28, y, 54, y, INK, 5)
+
+
+def ic_paste(svg, ow):
+    outlined(svg, "M20 18H80V90H20Z", CREAM, ow)
+    outlined(svg, "M36 10H64V26H36Z", SUN, ow)
+    svg.path("M50 40V74M36 60L50 74L64 60", stroke=INK, sw=7, cap="round", join="round")
+
+
+def ic_file_save(svg, ow):
+    outlined(svg, "M22 10H62L80 28V90H22Z", CREAM, ow)
+    svg.path("M51 36V72M37 58L51 72L65 58", stroke=INK, sw=7, cap="round", join="round")
+
+
+def ic_file_open(svg, ow):
+    outlined(svg, "M10 30H40L48 38H90V84H10Z", SUN, ow)
+    outlined(svg, "M10 46H90V84H10Z", SUN_DK, ow)
+
+
+def wide_button(text, fn, face, size=24):
+    """A window's action: its icon at the left and what it does, in words."""
+    def make(w, h):
+        def draw(svg, x, y, fw, fh):
+            cy = y + fh / 2
+            wide = fw > 200
+            icon(svg, x + (38 if wide else 26), cy, 44 if wide else 34, fn)
+            label(svg, text, size, x + (70 if wide else 48), cy, fill=INK, align="left")
+        return button(w, h, 6, face, draw, radius=20)
+    return make
+
+
 def img_close_window(w, h):
     def draw(svg, x, y, fw, fh):
         icon(svg, x + fw / 2, y + fh / 2, 28, ic_cross)
@@ -715,6 +782,22 @@ def img_dash(w, h):
     svg = Svg(w, h)
     svg.rect(2, 25, w - 4, 5, 2.5, fill=WHITE)
     return [svg]
+
+
+def img_guess_mark(w, h):
+    """The mark beside the guess, so that its verdict does not rest on colour
+    alone: frame 0 a tick on mint (solved), frame 1 a cross on coral (wrong)."""
+    frames = []
+    for face, fn in ((MINT_DK, ic_check), (CORAL_DK, ic_cross)):
+        svg = Svg(w, h)
+        icon(svg, w / 2, h / 2, w, ic_disc, face)
+        icon(svg, w / 2, h / 2, w * 0.62, fn)
+        frames.append(svg)
+    return frames
+
+
+def ic_disc(svg, ow, face):
+    outlined(svg, circle_d(50, 50, 46), face, ow)
 
 
 def img_confetti(w, h):
@@ -800,9 +883,17 @@ BUILDERS = {
     "hint_window": lambda w, h: window(w, h, bar=0),
     "iap_window": lambda w, h: window(w, h, bar=62),  # the video offer starts just below it
     "close_window": img_close_window,
+    "trophy_room": lambda w, h: window(w, h, bar=92),
+    "trophy": img_trophy,
+    "saves": icon_button(ic_saves, size=60),
+    "backup_copy": wide_button("Copy a backup code", ic_copy, MINT),
+    "backup_paste": wide_button("Restore from a code", ic_paste, SUN),
+    "backup_save_file": wide_button("Save file", ic_file_save, CREAM, size=21),
+    "backup_open_file": wide_button("Open file", ic_file_open, CREAM, size=21),
     "yes": img_yes,
     "money_symbol": img_money_symbol,
     "dash": img_dash,
+    "guess_mark": img_guess_mark,
     "confetti": img_confetti,
 }
 

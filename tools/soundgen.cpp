@@ -55,11 +55,10 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -320,10 +319,28 @@ struct Chord {
     std::vector<int> notes;
 };
 
-std::vector<int> parse_notes(const std::string &text) {
-    std::istringstream in(text);
+// The words of `text` split at `sep` (and at spaces when `sep` is a space), empty ones left out.
+// The tool reads and writes without iostreams: built for the browser, their virtual calls through
+// the function table were where WebKit's optimising tier failed ("Out of bounds call_indirect") on
+// about one page load in twenty; without them the module makes 20 indirect calls where it made 397.
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(sep, at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(at, end - at);
+        while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+        while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+        if (!word.empty()) out.push_back(word);
+        at = end + 1;
+    }
+    return out;
+}
+
+std::vector<int> parse_notes(std::string_view text) {
     std::vector<int> notes;
-    for (std::string name; in >> name;) notes.push_back(midi_of(name));
+    for (std::string_view name : split(text, ' ')) notes.push_back(midi_of(name));
     return notes;
 }
 
@@ -333,16 +350,13 @@ struct Note {
 };
 
 // "G5 0 1, E5 1 1": note, start and length in eighths.
-std::vector<Note> parse_line(const std::string &text) {
+std::vector<Note> parse_line(std::string_view text) {
     std::vector<Note> notes;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
-        std::istringstream fields(item);
-        std::string name;
-        Note n{};
-        fields >> name >> n.start >> n.length;
-        n.midi = midi_of(name);
-        notes.push_back(n);
+    for (std::string_view item : split(text, ',')) {
+        const std::vector<std::string_view> fields = split(item, ' ');
+        const std::string start(fields.at(1)), length(fields.at(2));
+        notes.push_back(
+            {midi_of(fields.at(0)), std::strtod(start.c_str(), nullptr), std::strtod(length.c_str(), nullptr)});
     }
     return notes;
 }
@@ -850,9 +864,10 @@ bool write_wav(const std::filesystem::path &path, std::span<const Buffer> channe
             const long s = std::lround(std::clamp(c[i], -1.0, 1.0) * 32767.0);
             put16(out, static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(s))));
         }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    std::FILE *file = std::fopen(path.string().c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && written;
 }
 
 // Power-weighted mean frequency of the first channel (a brightness figure for the report).

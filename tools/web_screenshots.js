@@ -1,6 +1,7 @@
 // Screenshots of the browser build in Chromium at a phone's size (390 x 844
 // CSS pixels, device pixel ratio 3, touch), played by touches: the main menu,
-// a quiz with a few letters typed, the hint shop and the coin shop over it.
+// the trophy room, the saves window (with its file buttons, as the page has
+// files), a quiz with a few letters typed, the hint shop and the coin shop over it.
 //
 //   node tools/web_screenshots.js SITE OUTDIR     (make web-screenshots)
 'use strict';
@@ -26,6 +27,12 @@ const b = require('../tests/web/browser.js');
       console.log(path.join(out, name));
     };
     await shot('main-menu.png');
+    await b.tapButton(page, 'achievements');
+    await shot('trophy-room.png');
+    await page.keyboard.press('Escape');
+    await b.tapButton(page, 'backupsaves');
+    await shot('saves-window.png');
+    await b.tapButton(page, 'closebackupwindow');
     for (const f of ['selectlevels', 'level0', 'quiz2', 'keyboard9', 'keyboard10', 'keyboard21']) await b.tapButton(page, f);
     await shot('quiz.png');
     await b.tapButton(page, 'buyquizhints');

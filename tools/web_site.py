@@ -4,7 +4,8 @@
 The build has already linked the game module (tolva.js, tolva.wasm) and the
 sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   index.html            the page, with the title art inlined as the loading logo
-  main.js replay.js audio.js store.js clock.js sound_worker.js   the page's scripts
+  main.js replay.js audio.js store.js clock.js a11y.js backup.js owner.js update.js
+  sound_worker.js       the page's scripts
   images.json           the pictures the first frame draws ("name/frame" -> SVG
                         text) and where each pixel-art frame lies in
                         characters.png; fetched before the first frame
@@ -16,9 +17,11 @@ sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
                         with smoothing off
   manifest.webmanifest  the installable app's names, colours and icons
   icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
+  favicon.ico           the same icon at 32 and 48 pixels, for the browser's tab
   fonts/OFL.txt         the typeface's licence (the font itself is inside tolva.wasm)
-  sw.js                 the service worker, with the list of every file above
-                        and a version made from their bytes
+  sw.js                 the service worker, with every file above and its SHA-256
+                        (the folder itself, "./", is its index.html) and a
+                        version made from their bytes
 
 The icons are the game's one icon drawing (tools/icon_art.py), scaled by whole
 pixels a cell onto its background colour. Every output
@@ -47,7 +50,8 @@ PIXEL_IMAGES = [("character", 170, "characters", make_characters.PICTURE, False)
                 ("hidden_character", 20, "hidden", make_characters.HIDDEN, True)]
 SHEET_COLUMNS = 17
 
-PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "clock.js", "sound_worker.js", "manifest.webmanifest"]
+PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "clock.js", "a11y.js", "backup.js", "owner.js",
+              "update.js", "sound_worker.js", "manifest.webmanifest"]
 
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""
@@ -120,6 +124,17 @@ def pixel_sheet(source):
     return png_rgba(width, height, canvas), place
 
 
+def ico(images):
+    """An ICO file holding each (size, png bytes) as a PNG entry."""
+    head = struct.pack("<HHH", 0, 1, len(images))
+    at = len(head) + 16 * len(images)
+    entries, data = b"", b""
+    for size, body in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 24, len(body), at + len(data))
+        data += body
+    return head + entries + data
+
+
 def image_frames(source):
     """(name, frames) of every image of assets/images.txt, in its order."""
     out = []
@@ -179,6 +194,7 @@ def main():
     # Maskable: the art within the middle 60 %, clear of any mask's cut.
     write(os.path.join(site, "icon-maskable-512.png"), png(512, cells, 14))
     write(os.path.join(site, "apple-touch-icon.png"), png(180, cells, 7))
+    write(os.path.join(site, "favicon.ico"), ico([(32, png(32, cells, 1)), (48, png(48, cells, 2))]))
 
     with open(os.path.join(a.source, "assets", "images", "title", "0.svg"), encoding="utf-8") as f:
         logo = f.read().strip().replace("<svg ", '<svg role="img" aria-label="Tolva" ', 1)
@@ -190,6 +206,11 @@ def main():
     with open(a.font_licence, "rb") as f:
         write(os.path.join(site, "fonts", "OFL.txt"), f.read())
 
+    write(os.path.join(site, "sw.js"), service_worker(page, site))
+
+
+def service_worker(page, site):
+    """The service worker's text: the template with every file of SITE but itself, each with its SHA-256."""
     files = []
     for root, _, names in os.walk(site):
         for n in names:
@@ -198,14 +219,17 @@ def main():
                 files.append(rel)
     files.sort()
     digest = hashlib.sha256()
+    hashes = {}
     for rel in files:
         with open(os.path.join(site, rel), "rb") as f:
-            digest.update(rel.encode() + b"\0" + f.read() + b"\0")
+            data = f.read()
+        digest.update(rel.encode() + b"\0" + data + b"\0")
+        hashes[rel] = hashlib.sha256(data).hexdigest()
+    listed = {"./": hashes["index.html"]}
+    listed.update(hashes)
     with open(os.path.join(page, "sw.js"), encoding="utf-8") as f:
         sw = f.read()
-    listed = ["./"] + files
-    sw = sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(listed))
-    write(os.path.join(site, "sw.js"), sw)
+    return sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(listed, indent=0))
 
 
 if __name__ == "__main__":

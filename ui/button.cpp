@@ -80,7 +80,13 @@ void confetti_step(entity &self) {
     if (self.frame >= image_frame_count(self.image) - 1) entity_remove(self);
 }
 
-void confetti_draw(entity &self) { draw_image(self.image, static_cast<int>(self.frame), self.x, self.y); }
+// With less motion asked for, one still frame of the burst stands for the
+// confetti's whole life, which is as long as ever.
+constexpr int confetti_still_frame = 3;
+
+void confetti_draw(entity &self) {
+    draw_image(self.image, motion_reduced() ? confetti_still_frame : static_cast<int>(self.frame), self.x, self.y);
+}
 
 }  // namespace
 

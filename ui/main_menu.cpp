@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services.h"
 #include "services/achievements.h"
 #include "shell/pages.h"
 #include "shell/save_store.h"
@@ -46,6 +47,10 @@ void main_menu_buttons_spawn() {
     button_create(row_x[2], row_y, "achievement", "mainmenu", "achievements");
     button_create(row_x[3], row_y, "credit", "mainmenu", "credits");
     button_create((row_x[2] + row_x[3]) / 2, 730, "money_shop", "mainmenu", "iapshop");
+    // Where the platform keeps no backup of its own, the game's: in the free
+    // place left of the shop, under the first pair of the row.
+    if (platform_os() == os_kind::other)
+        button_create((row_x[0] + row_x[1]) / 2, 730, "saves", "mainmenu", "backupsaves");
 }
 
 void main_menu_buttons_functions(const std::string &f) {
@@ -70,6 +75,8 @@ void main_menu_buttons_functions(const std::string &f) {
         page_open(page::credits);
     } else if (f == "iapshop") {
         page_open(page::iapshop);
+    } else if (f == "backupsaves") {
+        page_open(page::saveswindow);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/assets.h"
 #include "platform/runtime.h"
 #include "platform/sdl/raster.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -203,6 +204,15 @@ void window_event(desktop_window &w, const SDL_Event &ev) {
     }
 }
 
+// The system's clipboard, for the backup code: text put there whole, and read back as it is.
+void clipboard_put(std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); }
+
+void clipboard_get() {
+    char *text = SDL_GetClipboardText();  // "" when empty or on failure, never null on SDL 2.26
+    clipboard_text_arrived(text ? text : "");
+    SDL_free(text);
+}
+
 }  // namespace
 
 desktop_window *desktop_window_open() {
@@ -219,11 +229,17 @@ desktop_window *desktop_window_open() {
     }
     SDL_RenderSetLogicalSize(w->renderer, static_cast<int>(surface_width), static_cast<int>(surface_height));
     w->target = raster_target_for_renderer(w->renderer, pixel_scale(w->renderer));
+    // The system's clipboard while the window (SDL's video) is up.
+    service_hooks hooks;
+    hooks.clipboard_write = clipboard_put;
+    hooks.clipboard_read = clipboard_get;
+    service_hooks_set(hooks);
     return w;
 }
 
 void desktop_window_close(desktop_window *w) {
     if (!w) return;
+    service_hooks_set(service_hooks{});
     raster_target_free(w->target);
     if (w->renderer) SDL_DestroyRenderer(w->renderer);
     if (w->window) SDL_DestroyWindow(w->window);

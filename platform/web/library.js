@@ -19,4 +19,22 @@ mergeInto(LibraryManager.library, {
     var host = Module['tolvaHost'];
     if (host && host.fileRemove) host.fileRemove(UTF8ToString(name, nameLength));
   },
+  // The clipboard and the player's files, for the backup code; a read's text comes back through
+  // _tolva_web_text_arrived.
+  tolva_host_clipboard_write: function (text, length) {
+    var host = Module['tolvaHost'];
+    if (host && host.clipboardWrite) host.clipboardWrite(UTF8ToString(text, length));
+  },
+  tolva_host_clipboard_read: function () {
+    var host = Module['tolvaHost'];
+    if (host && host.clipboardRead) host.clipboardRead();
+  },
+  tolva_host_file_save: function (name, nameLength, text, length) {
+    var host = Module['tolvaHost'];
+    if (host && host.fileSave) host.fileSave(UTF8ToString(name, nameLength), UTF8ToString(text, length));
+  },
+  tolva_host_file_open: function () {
+    var host = Module['tolvaHost'];
+    if (host && host.fileOpen) host.fileOpen();
+  },
 });

@@ -12,9 +12,11 @@
 
 #include "platform/assets.h"
 #include "platform/draw.h"
+#include "platform/draw_dump.h"
 #include "platform/font.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
+#include "platform/services.h"
 #include "platform/web/web_fs.h"
 #include "shell/game.h"
 
@@ -24,6 +26,10 @@ int tolva_host_sound_play(const char *name, int name_length, int loop);
 void tolva_host_sound_gain(int voice, double gain);
 void tolva_host_file_put(const char *name, int name_length, const char *data, int length);
 void tolva_host_file_remove(const char *name, int name_length);
+void tolva_host_clipboard_write(const char *text, int length);
+void tolva_host_clipboard_read();
+void tolva_host_file_save(const char *name, int name_length, const char *text, int length);
+void tolva_host_file_open();
 }
 
 namespace {
@@ -109,6 +115,15 @@ void fs_ensure() {
     web().fs_ready = true;
 }
 
+void page_clipboard_write(std::string_view text) {
+    tolva_host_clipboard_write(text.data(), static_cast<int>(text.size()));
+}
+void page_clipboard_read() { tolva_host_clipboard_read(); }
+void page_file_save(std::string_view name, std::string_view text) {
+    tolva_host_file_save(name.data(), static_cast<int>(name.size()), text.data(), static_cast<int>(text.size()));
+}
+void page_file_open() { tolva_host_file_open(); }
+
 const char *handed(std::string s) {
     web().text = std::move(s);
     return web().text.c_str();
@@ -137,6 +152,8 @@ EMSCRIPTEN_KEEPALIVE int tolva_web_start(int seed, int with_sound) {
     fs_ensure();
     assets_paths_set(asset_paths{asset_folder, asset_folder});
     audio_backend_set(with_sound ? audio_backend{page_play, page_gain} : audio_backend{});
+    // The fake clipboard until the page hands over its own (tolva_web_page_services).
+    service_hooks_set(service_hooks{});
     if (!game_start(save_folder, static_cast<uint64_t>(seed))) return 0;
     // Without pictures of its own, a screenshot of this binding is its draw list.
     script_draw_dumps_set(true);
@@ -185,6 +202,34 @@ EMSCRIPTEN_KEEPALIVE const char *tolva_web_state() { return handed(script_state_
 
 // Plays a script as the headless binary does; 0, or 2 after a bad line.
 EMSCRIPTEN_KEEPALIVE int tolva_web_script(const char *text) { return script_text_run("script", text); }
+
+// What a screen reader is told (access_dump's JSON): the controls now, and
+// the notes said since the from-th.
+EMSCRIPTEN_KEEPALIVE const char *tolva_web_access(double from) {
+    return handed(access_dump(static_cast<int64_t>(from)));
+}
+
+// How many notes were ever said: the page asks for them when this moves.
+EMSCRIPTEN_KEEPALIVE double tolva_web_access_said() { return static_cast<double>(access_notes_said()); }
+
+// The player's reduced-motion setting, for drawing only.
+EMSCRIPTEN_KEEPALIVE void tolva_web_motion_reduced(int reduced) { motion_reduced_set(reduced != 0); }
+// The page's clipboard and files stand in for the fake's: called by the page
+// after each start (the tests under Node keep the fake, as the headless binary does).
+EMSCRIPTEN_KEEPALIVE void tolva_web_page_services() {
+    service_hooks hooks;
+    hooks.clipboard_write = page_clipboard_write;
+    hooks.clipboard_read = page_clipboard_read;
+    hooks.file_save = page_file_save;
+    hooks.file_open = page_file_open;
+    service_hooks_set(hooks);
+    services().files = true;
+}
+
+// The text the player pasted or the file they opened, for the game's request.
+EMSCRIPTEN_KEEPALIVE void tolva_web_text_arrived(const char *text, int length) {
+    clipboard_text_arrived(std::string_view(text, static_cast<size_t>(length)));
+}
 
 EMSCRIPTEN_KEEPALIVE double tolva_web_frame_number() { return static_cast<double>(frame_number()); }
 

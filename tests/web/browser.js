@@ -73,5 +73,21 @@ async function waitPage(page, name) {
   await page.waitForFunction((n) => window.tolva.state().gamepage === n, name, { timeout: 5000 });
 }
 
-module.exports = { launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
+// Waits until fn() (run here, in the test, so that it may await the page) resolves to a truthy value, and
+// returns that value. page.waitForFunction cannot do this: a promise it is given counts as truthy at once.
+// A call that fails (the page navigating meanwhile) counts as not yet.
+async function until(fn, what, timeout = 15000, every = 100) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    let v = null;
+    try {
+      v = await fn();
+    } catch (e) { /* not yet */ }
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, every));
+  }
+}
+
+module.exports = { until, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
   tapButton, waitPage, chromiumPath, chromiumArgs };

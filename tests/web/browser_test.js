@@ -187,7 +187,7 @@ const cases = {
     }
     for (const r of results)
       console.log(`  ${r.name}: mean difference ${r.mean.toFixed(2)}, ${(100 * r.far).toFixed(2)} % of pixels off by more than 64`);
-    assert.strictEqual(results.length, 27);
+    assert.strictEqual(results.length, fs.readFileSync(script, 'utf8').match(/^\s*screenshot\s/gm).length);
     for (const r of results) {
       const menu = r.name === '02-main-menu.png';
       assert.ok(r.mean <= (menu ? 1 : 5), `${r.name}: mean difference ${r.mean}`);
@@ -328,8 +328,9 @@ const cases = {
     }
   },
 
-  // The first visit caches every file of the build's list; a new build (a new
-  // service worker) replaces that cache with its own.
+  // The first visit caches every file of the build's list, under a name of
+  // its folder; a new build (a new service worker) is taken at the main menu
+  // and replaces that cache with its own.
   async newBuildReplacesCache(url, browser) {
     const copy = path.join(tmp, 'site');
     fs.cpSync(site, copy, { recursive: true });
@@ -340,21 +341,24 @@ const cases = {
       await page.evaluate(() => navigator.serviceWorker.ready);
       const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
       const version = sw.match(/const version = '([0-9a-f]+)'/)[1];
-      const listed = JSON.parse(sw.match(/const files = (\[.*\]);/)[1]);
-      const first = await page.evaluate(async () => {
+      const listed = Object.keys(JSON.parse(sw.match(/const files = (\{[^}]*\});/)[1]));
+      const cacheOf = (v) => 'tolva ' + server.url + ' ' + v;
+      const first = await b.until(() => page.evaluate(async () => {
         const names = await caches.keys();
+        if (names.length !== 1) return null;
         const c = await caches.open(names[0]);
         return { names, urls: (await c.keys()).map((r) => new URL(r.url).pathname) };
-      });
-      assert.deepStrictEqual(first.names, ['tolva-' + version]);
+      }), 'the first cache');
+      assert.deepStrictEqual(first.names, [cacheOf(version)]);
       assert.deepStrictEqual(first.urls.sort(), listed.map((f) => new URL(f, server.url).pathname).sort(),
         'every file of the list is cached');
 
-      fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, 'b' + version.slice(1)));
+      const next = 'b' + version.slice(1);
+      fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, next));
       await page.reload();
       await b.started(page);
-      await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'tolva-' + v),
-        'b' + version.slice(1), { timeout: 15000, polling: 200 });
+      await b.until(() => page.evaluate((want) => caches.keys().then((k) => k.length === 1 && k[0] === want), cacheOf(next)),
+        'the new build\'s cache alone');
       await context.close();
     } finally {
       await server.close();
@@ -397,6 +401,84 @@ const cases = {
     await b.waitPage(page, 'selectlevels');
     await context.close();
   },
+  // The trophy room opened by a touch on its button, shut by Escape and by the
+  // back gesture, the page staying the main menu; a backup code copied to the
+  // browser's clipboard and pasted back by touches restores the progress it
+  // holds; where the clipboard is refused, the page's own field shows the code
+  // and takes one pasted into it.
+  async trophyRoomAndBackup(url, browser) {
+    const roomEvents = async (page) => (await b.state(page)).log.filter((e) => e.event === 'trophy_room').map((e) => e.action);
+    const context = await browser.newContext(b.phone);
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url });
+    const page = await b.open(context, url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    await b.tapButton(page, 'achievements');
+    assert.deepStrictEqual(await roomEvents(page), ['open']);
+    await page.keyboard.press('Escape');
+    await b.frames(page, 2);
+    assert.deepStrictEqual(await roomEvents(page), ['open', 'close']);
+    await b.tapButton(page, 'achievements');
+    await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+    await b.frames(page, 3);
+    assert.deepStrictEqual(await roomEvents(page), ['open', 'close', 'open', 'close']);
+    assert.strictEqual((await b.state(page)).gamepage, 'mainmenu');
+
+    await page.evaluate(() => window.tolva.script('open-quiz 5\ntap-button buyquizhints\ntap-button hint3\n' +
+      'key escape\nkey escape\nkey escape'));
+    await b.waitPage(page, 'mainmenu');
+    await b.tapButton(page, 'backupsaves');
+    await b.tapButton(page, 'backupcopy');
+    const code = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(code, /^TOLVA(-[0-9A-Z]{1,5})+$/);
+    await page.evaluate(() => window.tolva.script('open-quiz 6\ntap-button buyquizhints\ntap-button hint3\n' +
+      'key escape\nkey escape\nkey escape'));
+    await b.waitPage(page, 'mainmenu');
+    await b.tapButton(page, 'backupsaves');
+    await b.tapButton(page, 'backuppaste');
+    await b.waitPage(page, 'restoreconfirmation');
+    await b.tapButton(page, 'restoreconfirm');
+    await b.waitPage(page, 'mainmenu');
+    const solved = (n) => page.evaluate((q) => {
+      window.tolva.script(`open-quiz ${q}`);
+      return window.tolva.state().quizsolved;
+    }, n);
+    assert.strictEqual(await solved(5), 1);
+    assert.strictEqual(await solved(6), 0, 'the quiz solved after the copy is unsolved again');
+    await context.close();
+
+    // No clipboard: the page's own field, selected for copying, and one to paste into.
+    const bare = await browser.newContext(b.phone);
+    const page2 = await b.open(bare, url);
+    await page2.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    await page2.evaluate(() => Object.defineProperty(navigator, 'clipboard', { value: undefined }));
+    await b.tapButton(page2, 'backupsaves');
+    assert.deepStrictEqual((await b.state(page2)).log.filter((e) => e.event === 'file_save').length, 0);
+    await b.tapButton(page2, 'backupcopy');
+    const shown = await page2.waitForFunction(() => {
+      const f = document.querySelector('.tolva-backup textarea');
+      return f && f.value;
+    });
+    assert.match(await shown.jsonValue(), /^TOLVA-/);
+    await page2.click('.tolva-backup button');
+    await b.tapButton(page2, 'backuppaste');
+    await page2.fill('.tolva-backup textarea', code.toLowerCase().replace(/-/g, ' '));
+    await page2.click('.tolva-backup button:last-child');
+    await b.frames(page2, 2);
+    await b.waitPage(page2, 'restoreconfirmation');
+    // The code saved as a file (a download) and that file opened with the file picker.
+    await b.tapButton(page2, 'closerestorewindow');
+    await b.tapButton(page2, 'backupsaves');
+    const [download] = await Promise.all([page2.waitForEvent('download'), b.tapButton(page2, 'backupsavefile')]);
+    const saved = fs.readFileSync(await download.path(), 'utf8');
+    assert.match(saved, /^TOLVA(-[0-9A-Z]{1,5})+\n$/);
+    assert.strictEqual(download.suggestedFilename(), 'tolva-backup.txt');
+    const [chooser] = await Promise.all([page2.waitForEvent('filechooser'), b.tapButton(page2, 'backupopenfile')]);
+    await chooser.setFiles({ name: 'tolva-backup.txt', mimeType: 'text/plain', buffer: Buffer.from(code) });
+    await b.waitPage(page2, 'restoreconfirmation');
+    assert.deepStrictEqual(page.errors.concat(page2.errors), []);
+    await bare.close();
+  },
+
 };
 
 (async () => {

@@ -3,12 +3,21 @@
 // on the first visit to the page, the same samples as the desktop's files.
 // Browsers allow sound only after a first touch or key: until then, and until
 // the sounds are made, the game's requests are remembered (the looping music,
-// at its latest gain) or dropped (a click). The music loops sample-exact, at
-// the sounds' own rate. Nothing plays while the page is hidden.
+// at its latest gain) or dropped (a click). A browser may not count a press as
+// one that allows sound (some do not count Escape, or a touch's start): every
+// later press asks again until the sound runs. The music loops sample-exact,
+// at the sounds' own rate. Nothing plays while the page is hidden.
+//
+// A worker that fails (an error, a refused start, no word for too long) is
+// started again; after `tries` failures the game plays on without sound and
+// says so in the log.
 
-export function audioCreate() {
+const soundCount = 17;  // 0..14, correct_guess, wrong_guess
+export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {}) {
   let ctx = null;
   let unlocked = false;
+  let silent = false, finished = false;
+  const failures = [];  // why each try of the worker failed
   let hidden = false;
   const pcm = new Map();      // name -> { rate, channels: [Float32Array] }, from the worker
   const buffers = new Map();  // name -> AudioBuffer
@@ -54,37 +63,80 @@ export function audioCreate() {
 
   const sync = () => {
     if (!ctx) return;
-    if (hidden) ctx.suspend();
-    else if (unlocked) ctx.resume();
+    // A refused resume (no gesture yet) is asked again at the next press.
+    if (hidden) ctx.suspend().catch(() => {});
+    else if (unlocked && ctx.state !== 'running') ctx.resume().catch(() => {});
   };
 
-  return {
+  const api = {
     // Starts making the sounds (after the first frame: it is a second or so of work).
     make(workerUrl) {
-      if (worker || typeof Worker === 'undefined') return;
+      if (worker || finished || silent || typeof Worker === 'undefined') return;
       making = performance.now();
-      worker = new Worker(workerUrl);
-      worker.onmessage = (e) => {
-        const m = e.data;
-        if (m.done) {
-          madeMs = performance.now() - making;
-          worker.terminate();
-          startWaiting();
+      let timer = 0;
+      const attempt = failures.length + 1;
+      // The worker's name tells it which try it is (shown in a browser's developer tools).
+      const w = new Worker(workerUrl, { name: `sounds ${attempt}` });
+      worker = w;
+      const wait = (ms) => {
+        clearTimeout(timer);
+        timer = setTimeout(() => fail(`no word from the sound worker in ${ms / 1000} s`), ms);
+      };
+      const fail = (why) => {
+        if (worker !== w) return;
+        clearTimeout(timer);
+        w.terminate();
+        worker = null;
+        pcm.clear();
+        failures.push(why);
+        if (failures.length < tries) {
+          console.warn(`Tolva's sounds: try ${attempt} failed (${why}); starting again`);
+          api.make(workerUrl);
           return;
         }
-        pcm.set(m.name, { rate: m.rate, channels: m.channels });
+        silent = true;
+        console.warn(`Tolva plays without sound: the sounds could not be made (${failures.join('; ')})`);
       };
+      w.onerror = (e) => {
+        e.preventDefault();
+        fail(e.message || 'the sound worker stopped with an error');
+      };
+      w.onmessageerror = () => fail('a sound could not be read');
+      w.onmessage = (e) => {
+        if (worker !== w) return;
+        const m = e.data;
+        if (m.failed) {
+          fail(m.failed);
+        } else if (m.started) {
+          wait(makeMs);
+        } else if (m.done) {
+          if (pcm.size !== soundCount) {
+            fail(`${pcm.size} of ${soundCount} sounds made`);
+            return;
+          }
+          clearTimeout(timer);
+          madeMs = performance.now() - making;
+          w.terminate();
+          worker = null;
+          finished = true;
+          startWaiting();
+        } else {
+          pcm.set(m.name, { rate: m.rate, channels: m.channels });
+        }
+      };
+      wait(startMs);
     },
-    // From a touch or key handler: the moment the browser lets sound start.
+    // From a touch or key handler: a moment the browser may let sound start.
     unlock() {
-      if (unlocked) return;
       unlocked = true;
-      const AC = window.AudioContext || window.webkitAudioContext;
-      if (!AC) return;
-      try {
-        ctx = new AC({ sampleRate: 44100, latencyHint: 'interactive' });
-      } catch (e) {
-        ctx = new AC();
+      if (!ctx) {
+        const AC = window.AudioContext || window.webkitAudioContext;
+        if (!AC) return;
+        try {
+          ctx = new AC({ sampleRate: 44100, latencyHint: 'interactive' });
+        } catch (e) {
+          ctx = new AC();
+        }
       }
       sync();
       startWaiting();
@@ -115,10 +167,11 @@ export function audioCreate() {
     // For the tests: what is ready and running.
     status() {
       return {
-        unlocked, made: pcm.size, madeMs, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
+        unlocked, made: pcm.size, madeMs, silent, failures: failures.slice(), making: worker !== null, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
         playing: [...voices.values()].filter((v) => v.source).map((v) => ({ name: v.name, loop: v.loop, gain: v.gain })),
       };
     },
     bufferOf,
   };
+  return api;
 }

@@ -2,11 +2,15 @@
 // the game's fixed 60 frames a second from requestAnimationFrame, feeds it the
 // pointer (touch, mouse or pen as the one pointer), letter keys, Backspace and
 // Escape (and the phone's back gesture as Escape), plays its sounds and keeps
-// its saves.
+// its saves, while it is the one page that owns them (owner.js).
 import { Painter, fontFamily, paintAhead } from './replay.js';
 import { audioCreate } from './audio.js';
-import { storeOpen } from './store.js';
+import { storeOpen, saveFolder } from './store.js';
 import { clockStart } from './clock.js';
+import { accessLayer } from './a11y.js';
+import { backupHost } from './backup.js';
+import { ownerCreate } from './owner.js';
+import { updatesWatch } from './update.js';
 
 const seed = 1;
 
@@ -55,13 +59,23 @@ async function boot() {
     storageTrouble = true;
     notice('This browser is not keeping Tolva\'s saves: your progress will be lost when the page closes.');
   };
-  const store = storeOpen(troubled, early.database);
+  // The saves are read only once this page owns them; it stops when another page takes them.
+  const folder = saveFolder();
+  const owner = ownerCreate(folder);
+  let stopped = false;
+  owner.onLost(() => {
+    stopped = true;
+    if (kept) kept.close();
+    audio.hiddenSet(true);
+  });
+  const store = owner.claim().then(() => storeOpen(troubled, early.database, folder));
 
   const host = {
     soundPlay: (name, loop) => audio.play(name, loop),
     soundGain: (voice, gain) => audio.gain(voice, gain),
-    filePut: (name, bytes) => kept.put(name, bytes),
-    fileRemove: (name) => kept.remove(name),
+    // Kept with the frame's other writes: committed together after the frames (kept.commit).
+    filePut: (name, bytes) => kept.stage(name, bytes),
+    fileRemove: (name) => kept.unstage(name),
   };
   let kept = null;
   const m = await window.Tolva({
@@ -84,6 +98,7 @@ async function boot() {
   const faceReady = face.load().then(() => document.fonts.add(face));
 
   kept = await store;
+  if (stopped) kept.close();  // another page took the saves while these were read
   performance.mark('tolva-saves');
   const loaded = new Map(kept.files);
   if (!kept.kept) troubled();
@@ -93,7 +108,13 @@ async function boot() {
     withCString(m, name, (c) => m._tolva_web_file_load(c, at, bytes.length));
     m._free(at);
   }
+  // What was kept aside is only a name to the game: it never reads those, and never takes their names.
+  for (const name of kept.aside) withCString(m, name, (c) => m._tolva_web_file_load(c, 0, 0));
+  if (kept.large.length)
+    notice(`A saved file was too large to read. It is kept aside in this browser as ${kept.large.join(', ')}, and Tolva goes on without it.`);
   if (!m._tolva_web_start(seed, 1)) throw new Error('the game did not start');
+  Object.assign(host, backupHost(m, withCString));
+  m._tolva_web_page_services();
   performance.mark('tolva-started');
   await nextTask();
 
@@ -104,6 +125,12 @@ async function boot() {
     dirty = true;
     wakeOnPicture();
   });
+  // Less motion when the player's system asks for it: drawing only, never the game's frames or saves.
+  const lessMotion = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  const motionSet = () => m._tolva_web_motion_reduced(lessMotion && lessMotion.matches ? 1 : 0);
+  motionSet();
+  if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener('change', motionSet);
+  const layer = accessLayer(m, painter, () => firstTouch());
   performance.mark('tolva-pictures');
   await faceReady;
   performance.mark('tolva-font');
@@ -111,12 +138,14 @@ async function boot() {
 
   // The first frame is shown whole: its pictures are decoded before it is painted.
   m._tolva_web_frames(1);
+  kept.commit();
   await nextTask();
   let at = m._tolva_web_draw();
   while (painter.paint(at)) await painter.loading();
   performance.mark('tolva-first-paint');
   dirty = false;
   loading.remove();
+  layer.tick(true);
   performance.mark('tolva-first-frame');
   window.tolvaFirstFrame = performance.now();
 
@@ -126,27 +155,35 @@ async function boot() {
     if (resized) {
       resized = false;
       if (painter.layout()) dirty = true;
+      layer.place();
     }
     if (n === 0 && !dirty) return false;
     if (dirty) m._tolva_web_redraw();
     dirty = false;
     // A frame whose pictures are still loading is not painted; the painter asks for it again when they arrive.
-    if (!m._tolva_web_frames(n)) return false;
-    painter.paint(m._tolva_web_draw());
-    return true;
-  }, () => document.hidden || clockHeld);
-  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'keydown', 'resize', 'visibilitychange'])
+    // What the frames wrote goes to the storage in one transaction.
+    const changed = m._tolva_web_frames(n) !== 0;
+    kept.commit();
+    if (changed) painter.paint(m._tolva_web_draw());
+    layer.tick(changed);
+    return changed;
+  }, () => document.hidden || clockHeld || stopped);
+  // A screen reader's activation arrives as a click on the layer's element.
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'keydown', 'click', 'resize', 'visibilitychange'])
     window.addEventListener(type, () => clock.wake(), { capture: true, passive: true });
   wakeOnPicture = () => clock.wake();
 
   // --- the pointer: the primary one, held from press to release ---
   let holder = null;
+  // Each press may be the one the browser lets sound start on (a touch's end
+  // counts where its start does not): sound asks at every press and release.
   const firstTouch = () => {
     audio.unlock();
     guardBack();
-    if (navigator.storage && navigator.storage.persist && !firstTouch.asked) {
+    // A browser without the storage manager keeps the saves all the same: nothing to ask.
+    if (!firstTouch.asked && navigator.storage && typeof navigator.storage.persist === 'function') {
       firstTouch.asked = true;
-      navigator.storage.persist().catch(() => {});
+      Promise.resolve().then(() => navigator.storage.persist()).catch(() => {});
     }
   };
   const send = (action, e) => {
@@ -173,6 +210,7 @@ async function boot() {
     if (e.pointerId !== holder) return;
     holder = null;
     send(2, e);
+    audio.unlock();
   };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', (e) => {
@@ -192,19 +230,25 @@ async function boot() {
     if (/^[a-zA-Z]$/.test(e.key)) key = e.key.toLowerCase().charCodeAt(0);
     else if (e.key === 'Backspace') key = 8;
     else if (e.key === 'Escape') key = 27;
-    if (key < 0) return;
+    if (key < 0 || stopped) return;
     e.preventDefault();
     firstTouch();
     m._tolva_web_key(key, e.repeat ? 1 : 0);
   });
 
   // --- the back gesture: one entry of our own over the page's, so that going
-  // back lands on the page and acts as Escape, and the entry is put back ---
+  // back lands on the page and acts as Escape, and the entry is put back. Only
+  // in a page of its own: inside another page's frame the entry would be the
+  // other page's history, and its back button would never leave. ---
+  let topLevel = false;
+  try {
+    topLevel = window.top === window;
+  } catch (e) { /* a frame of another origin */ }
   function guardBack() {
-    if (history.state && history.state.tolva === 'game') return;
+    if (!topLevel || (history.state && history.state.tolva === 'game')) return;
     history.pushState({ tolva: 'game' }, '');
   }
-  history.replaceState({ tolva: 'page' }, '');
+  if (topLevel) history.replaceState({ tolva: 'page' }, '');
   window.addEventListener('popstate', (e) => {
     if (e.state && e.state.tolva === 'game') return;
     m._tolva_web_key(27, 0);
@@ -213,7 +257,8 @@ async function boot() {
 
   // --- hidden: no frames (requestAnimationFrame stops), no sound ---
   document.addEventListener('visibilitychange', () => {
-    audio.hiddenSet(document.hidden);
+    audio.hiddenSet(document.hidden || stopped);
+    kept.commit();
   });
   // A new size or pixel ratio (a turned phone, a zoom) is fitted at the next frame.
   window.addEventListener('resize', () => {
@@ -222,7 +267,10 @@ async function boot() {
 
   audio.make('sound_worker.js');
   painter.warm();
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  // A new build is taken at the main menu, with no save on its way.
+  const atPause = () => !stopped && !clockHeld && kept.idle() &&
+    JSON.parse(m.UTF8ToString(m._tolva_web_state())).gamepage === 'mainmenu';
+  const updates = updatesWatch(atPause, () => owner.owns() && !stopped);
 
   // For tests and benchmarks: the game as scripts see it.
   window.tolva = {
@@ -230,10 +278,18 @@ async function boot() {
     painter,
     audio,
     state: () => JSON.parse(m.UTF8ToString(m._tolva_web_state())),
-    script: (text) => withCString(m, text, (c) => m._tolva_web_script(c)),
+    script: (text) => {
+      const r = withCString(m, text, (c) => m._tolva_web_script(c));
+      kept.commit();
+      return r;
+    },
     storageTrouble: () => storageTrouble,
     notices: () => notices,
     keeper: kept,
+    // What the screen reader is given: the controls as named, every note said.
+    access: layer,
+    owner,
+    updates,
     // The save folder as the storage gave it at the start: name -> text (latin-1).
     loaded: () => Object.fromEntries([...loaded].map(([k, v]) => [k, Array.from(v, (c) => String.fromCharCode(c)).join('')])),
     // The game started again on an empty save folder in memory, without
@@ -242,6 +298,7 @@ async function boot() {
       clockHeld = true;
       m._tolva_web_files_forget();
       m._tolva_web_start(seed, 0);
+      kept.commit();
     },
     // Paints the current frame n times, for the replay's cost.
     replay(n) {
@@ -256,5 +313,7 @@ async function boot() {
 if (typeof WebAssembly !== 'object') {
   say('Tolva needs WebAssembly, which this browser does not have. Try a current browser.');
 } else {
-  boot().catch((e) => say('Tolva could not start: ' + (e && e.message ? e.message : e)));
+  boot().catch((e) => say(typeof window.Tolva !== 'function'
+    ? 'Tolva could not load its files. Check the connection, then reload the page.'
+    : 'Tolva could not start: ' + (e && e.message ? e.message : e)));
 }

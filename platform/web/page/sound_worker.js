@@ -1,7 +1,14 @@
 // Makes the game's sounds with its own generator (soundgen, built for the
-// browser) and hands each to the page as samples: one message a sound, then
-// { done: true }.
+// browser) and hands each to the page as samples: { started: true } first,
+// then one message a sound, then { done: true }; or { failed: why } when the
+// generator cannot run (the page then starts a new worker).
 /* global Soundgen */
+postMessage({ started: true });
+const failed = (e) => postMessage({ failed: String((e && e.message) || e) });
+self.addEventListener('unhandledrejection', (e) => {
+  e.preventDefault();
+  failed(e.reason);
+});
 importScripts('soundgen.js');
 
 function wavToSamples(bytes) {
@@ -27,11 +34,12 @@ function wavToSamples(bytes) {
 }
 
 Soundgen({ print: () => {}, printErr: () => {} }).then((m) => {
-  m.callMain(['/sounds']);
+  const status = m.callMain(['/sounds']);
+  if (status !== 0) throw new Error(`the generator stopped with status ${status}`);
   for (const file of m.FS.readdir('/sounds')) {
     if (!file.endsWith('.wav')) continue;
     const s = wavToSamples(m.FS.readFile('/sounds/' + file));
     postMessage({ name: file.slice(0, -4), rate: s.rate, channels: s.channels }, s.channels.map((c) => c.buffer));
   }
   postMessage({ done: true });
-});
+}).catch(failed);

@@ -1,17 +1,39 @@
 // The save files in the browser's storage: IndexedDB, one record a file, each
-// the whole file under its name. The game's save hands a file over at the
-// moment it is finished, and its write is put to IndexedDB then and there,
-// in a transaction of its own that is committed at once, without waiting for
-// anything first: a page closed right after a save still keeps it, and a
-// browser killed at any moment leaves every file as one version the game
-// wrote, old or new (a record is written whole or not at all).
+// the whole file under its name, in a database of this folder's own (two
+// builds in two folders of one origin keep two sets of saves).
 //
-// Without storage (a private window that refuses it, a full quota), the game
-// plays on from memory: opened.kept is false, or onProblem hears of it later.
+// The game hands a file over the moment it is finished (stage); the page
+// commits after each run of frames, and everything staged since the last
+// commit goes to IndexedDB in one transaction, committed at once: what one
+// action wrote (a hint and its coins, a solve and its reward) is kept
+// together or not at all, a page closed right after a save still keeps it,
+// and a browser killed at any moment leaves the files as one set the game
+// wrote. A file stays due until a transaction holding its latest bytes has
+// completed, so a refused write (a full quota) is carried by the next commit
+// and the files never disagree with each other.
+//
+// Faults: a connection closed or a database deleted while playing is opened
+// again (made anew) and every current file written again; a database without
+// its store, or at another version, is repaired when it is opened; records
+// that the game did not write (a key that is not a name, a value that is not
+// bytes, more than maxFileBytes) are kept aside under "<name>.damaged-N" and
+// never stop the start.
+//
+// Without storage (a private window that refuses it), the game plays on from
+// memory and the database is never written: its files were not read.
+// onProblem(error) hears once of a write that was refused.
 
-// The page opens the same database early, by the same name (index.html).
-const dbName = 'tolva';
 const storeName = 'files';
+const legacyName = 'tolva';  // the one database of every folder, before each folder had its own
+export const maxFileBytes = 1024 * 1024;  // the game's own limit for a save file
+const openPatience = 5000;  // ms a blocked open is waited for
+
+// The folder of the page ("/", "/games/tolva/"): the scope of its saves,
+// its lock and its offline copy. index.html works out the same name.
+export function saveFolder(loc = location) {
+  return loc.pathname.replace(/[^/]*$/, '') || '/';
+}
+export const databaseName = (folder) => 'tolva ' + folder;
 
 function request(r) {
   return new Promise((resolve, reject) => {
@@ -20,60 +42,281 @@ function request(r) {
   });
 }
 
-function openDatabase() {
+// Opens the database at whatever version it has, created with its store
+// when missing. onlyIfThere: resolves to null instead of creating it.
+function openAny(name, version, onlyIfThere) {
   return new Promise((resolve, reject) => {
     let r;
     try {
-      r = indexedDB.open(dbName, 1);
+      r = version ? indexedDB.open(name, version) : indexedDB.open(name);
     } catch (e) {
       reject(e);
       return;
     }
-    r.onupgradeneeded = () => r.result.createObjectStore(storeName);
-    r.onsuccess = () => resolve(r.result);
-    r.onerror = () => reject(r.error);
-    r.onblocked = () => reject(new Error('storage blocked'));
+    let gone = false;
+    const timer = setTimeout(() => reject(new Error('storage blocked')), openPatience);
+    r.onupgradeneeded = (e) => {
+      if (onlyIfThere && e.oldVersion === 0) {
+        gone = true;
+        r.transaction.abort();  // nothing is created
+        return;
+      }
+      if (!r.result.objectStoreNames.contains(storeName)) r.result.createObjectStore(storeName);
+    };
+    r.onsuccess = () => {
+      clearTimeout(timer);
+      resolve(r.result);
+    };
+    r.onerror = (e) => {
+      clearTimeout(timer);
+      if (gone) {
+        e.preventDefault();
+        resolve(null);
+      } else {
+        reject(r.error);
+      }
+    };
+    // Another connection that does not close: the open goes on when it does, or times out.
+    r.onblocked = () => {};
   });
 }
 
-// Opens the storage and reads every save file: { files: Map name -> bytes,
-// kept, put(name, bytes), remove(name) }. onProblem(error) is called the first
-// time a write is refused. opening: the database already being opened, if any.
-export async function storeOpen(onProblem, opening) {
-  const files = new Map();
-  const memoryOnly = { files, kept: false, put() {}, remove() {} };
-  let db;
+// The database with its store: one without it (or at an unexpected version)
+// is upgraded past the version it has.
+async function openRepaired(name, opening) {
+  let db = null;
+  if (opening) db = await opening.catch(() => null);
+  if (!db) db = await openAny(name);
+  if (db.objectStoreNames.contains(storeName)) return db;
+  const version = db.version;
+  db.close();
+  return openAny(name, version + 1);
+}
+
+const fileRecord = (key, value) =>
+  typeof key === 'string' && key !== '' && !key.includes('/') && value instanceof Uint8Array && value.length <= maxFileBytes;
+
+const describe = (value) => (value instanceof Uint8Array ? value.length : value instanceof Blob ? value.size : -1);
+
+const damagedName = /\.damaged-\d+$/;
+
+// Every record of the store: the files, read one at a time; the others moved
+// aside in the same transaction, and what was kept aside before left as it
+// is. Resolves to { files, aside: every name kept aside, large: the names of
+// those just moved aside for their size }.
+function readAll(db) {
+  return new Promise((resolve, reject) => {
+    const files = new Map(), aside = [], large = [], moved = new Set();
+    const tx = db.transaction(storeName, 'readwrite');
+    const os = tx.objectStore(storeName);
+    request(os.getAllKeys()).then((keys) => {
+      const taken = new Set(keys.filter((k) => typeof k === 'string'));
+      const freeName = (base) => {
+        for (let n = 1; ; ++n) {
+          const name = `${base}.damaged-${n}`;
+          if (!taken.has(name)) {
+            taken.add(name);
+            return name;
+          }
+        }
+      };
+      const cursorRequest = os.openCursor();
+      cursorRequest.onsuccess = () => {
+        const cursor = cursorRequest.result;
+        if (!cursor) return;
+        const key = cursor.key;
+        if (typeof key === 'string' && (moved.has(key) || damagedName.test(key))) {
+          if (!moved.has(key)) aside.push(key);
+        } else {
+          const value = cursor.value;
+          if (fileRecord(key, value)) {
+            files.set(key, value);
+          } else {
+            const base = typeof key === 'string' && key !== '' && !key.includes('/') ? key : 'record';
+            const name = freeName(base);
+            if (describe(value) > maxFileBytes) large.push(name);
+            os.put(value, name);
+            cursor.delete();
+            moved.add(name);
+            aside.push(name);
+          }
+        }
+        cursor.continue();
+      };
+    }, () => {});
+    tx.oncomplete = () => resolve({ files, aside, large });
+    tx.onabort = () => reject(tx.error || new Error('the saves could not be read'));
+  });
+}
+
+// The files of the database every folder shared before, read without
+// changing it; null when there is none.
+async function readLegacy() {
+  const db = await openAny(legacyName, 0, true).catch(() => null);
+  if (!db) return null;
   try {
-    db = await (opening || openDatabase());
+    if (!db.objectStoreNames.contains(storeName)) return null;
     const os = db.transaction(storeName, 'readonly').objectStore(storeName);
     const [keys, values] = await Promise.all([request(os.getAllKeys()), request(os.getAll())]);
+    const files = new Map();
     keys.forEach((k, i) => {
-      if (values[i] instanceof Uint8Array) files.set(k, values[i]);
+      if (fileRecord(k, values[i])) files.set(k, values[i]);
     });
+    return files;
   } catch (e) {
-    return memoryOnly;
+    return null;
+  } finally {
+    db.close();
   }
+}
 
-  let troubled = false;
+function writeAll(db, files) {
+  return new Promise((resolve, reject) => {
+    const tx = db.transaction(storeName, 'readwrite');
+    const os = tx.objectStore(storeName);
+    for (const [name, bytes] of files) os.put(bytes, name);
+    tx.oncomplete = resolve;
+    tx.onabort = () => reject(tx.error);
+  });
+}
+
+// Opens this folder's storage and reads every save file: { files: Map name ->
+// bytes, aside: names of records kept aside, large: those of them too large
+// to read, kept, stage(name, bytes), unstage(name), commit(), put(name,
+// bytes), remove(name), idle(), writing(), close() }. opening: the database already
+// being opened, if any.
+export async function storeOpen(onProblem, opening, folder = saveFolder()) {
+  const name = databaseName(folder);
+  const noop = () => {};
+  const memoryOnly = { files: new Map(), aside: [], large: [], kept: false, stage: noop, unstage: noop, commit: noop,
+    put: noop, remove: noop, idle: () => true, writing: () => false, close: noop, database: name };
+  let db = null, read = null;
+  // The database the page opened early may have been closed since (another
+  // page repaired it while this one waited for the saves): then a new one.
+  for (const early of opening ? [opening, null] : [null]) {
+    try {
+      db = await openRepaired(name, early);
+      read = await readAll(db);
+      if (!read.files.size && !read.aside.length) {
+        // The first start with a database of this folder's own: the saves of before come over.
+        const old = await readLegacy();
+        if (old && old.size) {
+          await writeAll(db, old);
+          read.files = old;
+        }
+      }
+      break;
+    } catch (e) {
+      if (db) db.close();
+      db = null;
+      read = null;
+    }
+  }
+  if (!read) return memoryOnly;
+
+  const current = new Map(read.files);  // name -> bytes, or null once removed
+  const versions = new Map();  // name -> count of stagings
+  const due = new Set();  // names whose latest bytes no completed transaction holds
+  let inFlight = 0, reopening = null, closed = false, troubled = false;
+
   const problem = (e) => {
     if (troubled) return;
     troubled = true;
     if (onProblem) onProblem(e);
   };
-  const change = (fn) => {
-    try {
-      const tx = db.transaction(storeName, 'readwrite');
-      fn(tx.objectStore(storeName));
-      tx.onabort = () => problem(tx.error || new Error('storage refused the save'));
-      if (tx.commit) tx.commit();
-    } catch (e) {
-      problem(e);
-    }
+  const watch = (d) => {
+    d.onversionchange = () => lost();  // deleted, or opened elsewhere at a new version
+    d.onclose = () => lost();  // closed by the browser (site data cleared)
   };
+  // The connection is gone: a new one, then every current file again.
+  const lost = () => {
+    if (db) {
+      try {
+        db.close();
+      } catch (e) { /* already closed */ }
+    }
+    db = null;
+    for (const n of current.keys()) due.add(n);
+    if (!closed) reopen();
+  };
+  const reopen = () => {
+    if (reopening || closed) return;
+    reopening = openRepaired(name).then((d) => {
+      reopening = null;
+      if (closed) {
+        d.close();
+        return;
+      }
+      db = d;
+      watch(d);
+      commit();
+    }, (e) => {
+      reopening = null;
+      problem(e);
+    });
+  };
+  const commit = () => {
+    if (closed || !due.size) return;
+    if (!db) {
+      reopen();
+      return;
+    }
+    const batch = [...due].map((n) => [n, current.get(n), versions.get(n)]);
+    let tx;
+    try {
+      tx = db.transaction(storeName, 'readwrite');
+      const os = tx.objectStore(storeName);
+      for (const [n, bytes] of batch) {
+        if (bytes) os.put(bytes, n);
+        else os.delete(n);
+      }
+    } catch (e) {
+      if (tx) {
+        try {
+          tx.abort();
+        } catch (e2) { /* never began */ }
+      }
+      if (e && e.name === 'InvalidStateError') lost();  // the connection was closing
+      else problem(e);
+      return;
+    }
+    ++inFlight;
+    tx.oncomplete = () => {
+      --inFlight;
+      for (const [n, , v] of batch) if (versions.get(n) === v) due.delete(n);
+    };
+    tx.onabort = () => {
+      --inFlight;
+      problem(tx.error || new Error('storage refused the save'));
+    };
+    if (tx.commit) tx.commit();
+  };
+  const stage = (n, bytes) => {
+    current.set(n, bytes);
+    versions.set(n, (versions.get(n) || 0) + 1);
+    due.add(n);
+  };
+  watch(db);
   return {
-    files,
+    files: read.files,
+    aside: read.aside,
+    large: read.large,
     kept: true,
-    put(name, bytes) { change((os) => os.put(bytes, name)); },
-    remove(name) { change((os) => os.delete(name)); },
+    database: name,
+    stage,
+    unstage(n) { stage(n, null); },
+    commit,
+    put(n, bytes) { stage(n, bytes); commit(); },
+    remove(n) { stage(n, null); commit(); },
+    // Nothing due and nothing on its way: a moment at which the page may go.
+    idle: () => !due.size && !inFlight && !reopening,
+    // A transaction on its way (a refused write that waits for the next commit is not).
+    writing: () => inFlight > 0 || !!reopening,
+    // Another page owns the saves now: nothing more is written.
+    close() {
+      closed = true;
+      if (db) db.close();
+      db = null;
+    },
   };
 }

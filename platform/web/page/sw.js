@@ -1,22 +1,62 @@
 // The offline copy: every file of the site is cached on the first visit, and
 // every request is answered from that copy, so that a reload without a network
-// plays. The list and the version are written by the build; a new build is a
-// new version, whose cache replaces the old one.
+// plays. The build writes the list of files with each one's SHA-256 and a
+// version made from their bytes.
+//
+// Installing fetches every file past the HTTP cache and checks it against its
+// hash: a file that differs (a host that is half-way through an upload, a
+// proxy's stale copy) fails the install, and the build that was there stays.
+// A new build waits until a page of the old one tells it to take over, at a
+// pause of play (update.js); a first visit takes it at once. Caches are named
+// by the worker's scope, so that builds in two folders of one origin leave
+// each other's copies alone.
 const version = '@VERSION@';
 const files = @FILES@;
-const cacheName = 'tolva-' + version;
+const prefix = 'tolva ' + self.registration.scope + ' ';
+const cacheName = prefix + version;
+
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+
+async function fill() {
+  const cache = await caches.open(cacheName);
+  try {
+    await Promise.all(Object.entries(files).map(async ([file, hash]) => {
+      const response = await fetch(new Request(file, { cache: 'reload' }));
+      if (!response.ok) throw new Error(`${file}: ${response.status}`);
+      const got = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+      if (got !== hash) throw new Error(`${file} is not the file of this build`);
+      await cache.put(file, response);
+    }));
+  } catch (e) {
+    await caches.delete(cacheName);
+    throw e;
+  }
+}
 
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(cacheName)
-    // Asked again of the server, which answers "not modified" for what the page has just loaded.
-    .then((c) => c.addAll(files.map((f) => new Request(f, { cache: 'no-cache' }))))
-    .then(() => self.skipWaiting()));
+  e.waitUntil(fill());
 });
 
+self.addEventListener('message', (e) => {
+  if (e.data && e.data.type === 'take') self.skipWaiting();
+});
+
+// The older copies of this scope go; so does a copy made before caches were
+// named by scope ("tolva-" and a version), if it holds this scope's page.
+async function tidy() {
+  for (const name of await caches.keys()) {
+    if (name === cacheName) continue;
+    if (name.startsWith(prefix)) {
+      await caches.delete(name);
+    } else if (/^tolva-[0-9a-f]+$/.test(name)) {
+      const old = await caches.open(name);
+      if (await old.match(self.registration.scope)) await caches.delete(name);
+    }
+  }
+}
+
 self.addEventListener('activate', (e) => {
-  e.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((n) => n.startsWith('tolva-') && n !== cacheName).map((n) => caches.delete(n))))
-    .then(() => self.clients.claim()));
+  e.waitUntil(tidy().then(() => self.clients.claim()));
 });
 
 self.addEventListener('fetch', (e) => {

@@ -1,0 +1,240 @@
+#include "services/backup.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "quiz/catalogue.h"
+#include "shell/pages.h"
+#include "shell/save_store.h"
+#include "shell/saves.h"
+#include "shell/state.h"
+#include "ui/button.h"
+
+namespace {
+
+constexpr const char *note_section = "Restore";
+constexpr double saves_window_y = 430, saves_row_y = 238;
+constexpr double saves_item_top = 318, saves_item_step = 78;
+constexpr double restore_window_y = 427, restore_close_y = 267;
+constexpr size_t shown_most = 260;  // the longest code the saves window shows whole
+
+// What the saves window says under its buttons; the code a restore waits to write.
+std::string status;
+backup_record pending;
+
+const std::vector<std::string> &titles() {
+    static const std::vector<std::string> t = [] {
+        std::vector<std::string> out;
+        for (const quiz_entry &e : quiz_grid_create()) out.push_back(e.title);
+        return out;
+    }();
+    return t;
+}
+
+// The characters of the title a letters hint shows, when it is one the game reads as a letters hint of that
+// title (as long as the title, each other character a blank standing for a letter).
+bool letters_revealed(const std::string &hint, const std::string &title, std::vector<bool> &out) {
+    if (hint.empty() || hint.size() != title.size()) return false;
+    out.assign(hint.size(), false);
+    for (size_t i = 0; i < hint.size(); ++i) {
+        const bool letter = letter_check(static_cast<unsigned char>(title[i]));
+        if (hint[i] == title[i])
+            out[i] = letter;
+        else if (!(hint[i] == '_' && letter))
+            return false;
+    }
+    return true;
+}
+
+std::string letters_hint_of(const backup_quiz &q, const std::string &title) {
+    if (!q.letters || q.revealed.size() != title.size()) return "";
+    std::string hint = quiz_name_mask(title);
+    for (size_t i = 0; i < hint.size(); ++i)
+        if (q.revealed[i] && letter_check(static_cast<unsigned char>(title[i]))) hint[i] = title[i];
+    return hint;
+}
+
+int flag_read(const char *section, const std::string &key, double def) {
+    return save_read_number(section, key, def) != 0 ? 1 : 0;
+}
+
+// The two files as the record has them; false when a write failed.
+bool files_write(const backup_record &r) {
+    save_open(game_save_file);
+    save_write_number(game_save_section, "Music", r.music);
+    save_write_number(game_save_section, "Sound", r.sound);
+    save_write_number(game_save_section, "Monies", static_cast<double>(r.monies));
+    bool ok = save_close();
+    save_open(quiz_save_file);
+    for (int n = 0; n < quiz_count; ++n) {
+        const backup_quiz &q = r.quizzes[static_cast<size_t>(n)];
+        save_write_number(quiz_save_section, quiz_key(n, "QuizSolved"), q.solved);
+        save_write_number(quiz_save_section, quiz_key(n, "DescriptionHintBought"), q.description);
+        save_write_number(quiz_save_section, quiz_key(n, "CompanyHintBought"), q.company);
+        save_write_string(quiz_save_section, quiz_key(n, "LettersHint"),
+                          letters_hint_of(q, titles()[static_cast<size_t>(n)]));
+    }
+    ok = save_close() && ok;
+    return ok;
+}
+
+void saves_close() { window_close("backup", page::mainmenu); }
+
+}  // namespace
+
+backup_record backup_record_read() {
+    backup_record r;
+    save_open(game_save_file);
+    r.music = flag_read(game_save_section, "Music", 1);
+    r.sound = flag_read(game_save_section, "Sound", 1);
+    r.monies = monies_from_file(save_read_number(game_save_section, "Monies", 100));
+    save_close();
+    save_open(quiz_save_file);
+    for (int n = 0; n < quiz_count; ++n) {
+        backup_quiz &q = r.quizzes[static_cast<size_t>(n)];
+        q.solved = flag_read(quiz_save_section, quiz_key(n, "QuizSolved"), 0);
+        q.description = flag_read(quiz_save_section, quiz_key(n, "DescriptionHintBought"), 0);
+        q.company = flag_read(quiz_save_section, quiz_key(n, "CompanyHintBought"), 0);
+        const std::string hint = save_read_string(quiz_save_section, quiz_key(n, "LettersHint"), "");
+        q.letters = letters_revealed(hint, titles()[static_cast<size_t>(n)], q.revealed);
+        if (!q.letters) q.revealed.clear();
+    }
+    save_close();
+    return r;
+}
+
+bool backup_record_write(const backup_record &record) {
+    save_open(restore_note_file);
+    save_write_string(note_section, "Code", backup_code_make(record));
+    if (!save_close()) return false;  // nothing of the two files changed yet
+    if (!files_write(record)) return false;
+    return save_file_remove(restore_note_file);
+}
+
+void backup_restore_finish() {
+    if (!save_file_exists(restore_note_file)) return;
+    save_open(restore_note_file);
+    const std::string code = save_read_string(note_section, "Code", "");
+    save_close();
+    backup_read_result read = backup_code_read(code);
+    if (read.refusal == backup_refusal::none && !files_write(read.record)) return;  // tried again at the next start
+    save_file_remove(restore_note_file);
+}
+
+void backup_window_buttons_spawn() {
+    status = "A backup code holds your coins, settings and every quiz. Restore it here or on another device.";
+    window_create(240, saves_window_y, "shop_window");
+    button_create(240, saves_item_top, "backup_copy", "backup", "backupcopy", 0, depth_window_button);
+    button_create(240, saves_item_top + saves_item_step, "backup_paste", "backup", "backuppaste", 0,
+                  depth_window_button);
+    // Where the platform has files, a row of two more: the code saved as one, and one opened.
+    if (services().files) {
+        button_create(240 - 82, saves_item_top + 2 * saves_item_step, "backup_save_file", "backup", "backupsavefile", 0,
+                      depth_window_button);
+        button_create(240 + 82, saves_item_top + 2 * saves_item_step, "backup_open_file", "backup", "backupopenfile", 0,
+                      depth_window_button);
+    }
+    button_create(405, saves_row_y, "close_window", "backup", "closebackupwindow", 0, depth_window_button);
+}
+
+void backup_window_buttons_function(const std::string &f) {
+    if (f == "closebackupwindow") {
+        saves_close();
+    } else if (f == "backupcopy" || f == "backupsavefile") {
+        const std::string code = backup_code_make(backup_record_read());
+        if (f == "backupcopy") {
+            clipboard_write(code);
+            // Shown too, in groups a person can read out or write down, when it fits the window (a code
+            // grows with every letters hint bought: 16 to 60 characters each).
+            std::string shown = code;
+            for (char &c : shown)
+                if (c == '-') c = ' ';
+            status = code.size() <= shown_most
+                         ? "Copied to the clipboard:\n" + shown
+                         : "Copied to the clipboard: a code of " + std::to_string(code.size()) + " characters.";
+        } else {
+            file_save_request("tolva-backup.txt", code + "\n");
+            status = "The backup code is saved as a file.";
+        }
+    } else if (f == "backuppaste") {
+        status = "";
+        clipboard_read_request();
+    } else if (f == "backupopenfile") {
+        status = "";
+        file_open_request();
+    }
+}
+
+void backup_notification(int type) {
+    // Text that comes once the window has gone was asked for by a window the player left: it does nothing.
+    if (type != notification_text || game().gamepage != page::saveswindow) return;
+    backup_read_result read = backup_code_read(text_arrived());
+    if (read.refusal != backup_refusal::none) {
+        status = backup_refusal_message(read.refusal);
+        return;
+    }
+    pending = read.record;
+    windows_remove_all();
+    page_open(page::restoreconfirmation, "backup");
+}
+
+void backup_window_text_draw(entity &window) {
+    const image_info &im = image_get(window.image);
+    const double top = window.y - im.origin_y;
+    text_style title;
+    title.h = halign::center;
+    title.v = valign::middle;
+    title.xscale = title.yscale = 0.7;
+    draw_text(240, top + 38, "Saves", title);
+    text_style st;
+    st.h = halign::center;
+    st.v = valign::top;
+    st.xscale = st.yscale = 0.4;
+    st.wrap_width = 360 / st.xscale;
+    const int rows = services().files ? 3 : 2;
+    draw_text(240, saves_item_top + saves_item_step * (rows - 1) + 52, status, st);
+}
+
+void restore_buttons_spawn() {
+    window_create(240, restore_window_y, "hint_window");
+    button_create(420, restore_close_y, "close_window", "restoregame", "closerestorewindow", 0, depth_window_button);
+    button_create(240, 562, "yes", "restoregame", "restoreconfirm", 0, depth_window_button);
+}
+
+void restore_buttons_function(const std::string &f) {
+    if (f == "closerestorewindow") {
+        window_close("restoregame", page::mainmenu);
+    } else if (f == "restoreconfirm") {
+        const bool written = backup_record_write(pending);
+        game_state &g = game();
+        quiz_state_clear(g);
+        save_open(game_save_file);
+        g.monies = monies_from_file(save_read_number(game_save_section, "Monies", 100));
+        save_close();
+        windows_remove_all();
+        buttons_remove_all();
+        page_open(page::mainmenu);
+        message_show(written ? "Progress restored." : "Restored, but not all of it could be saved yet.");
+    }
+}
+
+std::string backup_window_said() { return status.empty() ? std::string("Saves") : "Saves. " + status; }
+
+std::string restore_question_said() {
+    const int levels = backup_levels_complete(pending);
+    const int solved = backup_quizzes_solved(pending);
+    return "Restore this backup?\n\nLevels complete: " + std::to_string(levels) + " of " + std::to_string(level_count) +
+           "\nQuizzes solved: " + std::to_string(solved) + " of " + std::to_string(quiz_count) +
+           "\nCoins: " + std::to_string(pending.monies) + "\n\nIt replaces the progress on this device.";
+}
+
+void restore_text_draw(entity &) {
+    const std::string text = restore_question_said();
+    text_style st;
+    st.h = halign::center;
+    st.v = valign::top;
+    st.xscale = st.yscale = 0.55;
+    st.wrap_width = 380 / st.xscale;
+    draw_text(240, restore_close_y + 20, text, st);
+}

@@ -1,0 +1,37 @@
+// Backup and restore where the platform keeps no backup of its own (the
+// desktop, the browser): the saves window over the main menu, which copies the
+// progress as a backup code (services/backup_code.h) or takes one back, and
+// the question before a code replaces the progress.
+#pragma once
+
+#include <string>
+
+#include "platform/runtime.h"
+#include "services/backup_code.h"
+
+// The saves window: copy a code, restore from a code, and where the platform
+// has files, save the code to one or open one.
+void backup_window_buttons_spawn();
+void backup_window_buttons_function(const std::string &buttonfunction);
+void backup_window_text_draw(entity &window);
+// The question before a restore, with what the code holds.
+void restore_buttons_spawn();
+void restore_buttons_function(const std::string &buttonfunction);
+void restore_text_draw(entity &window);
+// What the saves window and the restore question say, for a screen reader.
+std::string backup_window_said();
+std::string restore_question_said();
+// Text the player handed the game (pasted, or a file's) has come.
+void backup_notification(int type);
+
+// Everything of the two save files that a code holds, read from them.
+backup_record backup_record_read();
+// Writes a record over the two save files, whole or not at all across both: a
+// note of the restore goes first, then the two files, then the note is removed.
+// A start that finds the note (the game ended between) writes the files again.
+// False when a write failed; the note then stays, for the next start.
+bool backup_record_write(const backup_record &record);
+// At start, before anything is read: finishes a restore the game was stopped in.
+void backup_restore_finish();
+
+inline constexpr const char *restore_note_file = "Tolva-Restore.ini";

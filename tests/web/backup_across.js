@@ -1,0 +1,113 @@
+// A backup code carried between the two bindings: progress made and copied on
+// one (the native headless binary, or the browser build's module under Node),
+// the code handed over as a file, pasted and restored on the other over
+// progress of its own. Both save files of the restoring side must then hold
+// the very bytes of the side that made the code; both ways round.
+//
+//   node backup_across.js NATIVE_BINARY SITE
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const { playWasm } = require('./play_node.js');
+
+const make = `
+frames 481
+open-quiz 5
+tap-button buyquizhints
+tap-button hint3
+open-quiz 48
+tap-button buyquizhints
+tap-button hint2
+open-quiz 160
+tap-button buyquizhints
+tap-button hint0
+tap-button closehintshopwindow
+key escape
+key escape
+expect gamepage "mainmenu"
+tap-button musictoggle
+tap-button backupsaves
+tap-button backupcopy
+clipboard-save code.txt
+`;
+
+const take = `
+frames 481
+open-quiz 2
+tap-button buyquizhints
+tap-button hint1
+tap-button closehintshopwindow
+key escape
+key escape
+key escape
+expect gamepage "mainmenu"
+clipboard-load code.txt
+tap-button backupsaves
+tap-button backuppaste
+frames 1
+expect gamepage "restoreconfirmation"
+tap-button restoreconfirm
+expect gamepage "mainmenu"
+`;
+
+const saveFiles = ['Tolva-GameSave.ini', 'Tolva-QuizSave.ini'];
+
+function playNative(native, dir, script) {
+  const run = spawnSync(native, ['--headless', '--save-dir', 'saves', '--script', script], {
+    cwd: dir, encoding: 'utf8',
+    env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }),
+  });
+  if (run.status !== 0) throw new Error(`native run: status ${run.status}\n${run.stderr}`);
+}
+
+async function playModule(site, dir, script) {
+  const r = await playWasm(site, dir, script);
+  if (r.rc !== 0) throw new Error(`module run: status ${r.rc}\n${r.errors}`);
+}
+
+async function main() {
+  const [native, site] = process.argv.slice(2).map((p) => path.resolve(p));
+  const top = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-backup-across-'));
+  fs.writeFileSync(path.join(top, 'make.tolva'), make);
+  fs.writeFileSync(path.join(top, 'take.tolva'), take);
+  const players = {
+    native: (dir, script) => playNative(native, dir, script),
+    module: (dir, script) => playModule(site, dir, script),
+  };
+  let failed = false;
+  try {
+    for (const [maker, taker] of [['native', 'module'], ['module', 'native']]) {
+      const from = path.join(top, `${maker}-makes`), to = path.join(top, `${taker}-takes`);
+      fs.mkdirSync(path.join(from, 'saves'), { recursive: true });
+      fs.mkdirSync(path.join(to, 'saves'), { recursive: true });
+      await players[maker](from, path.join(top, 'make.tolva'));
+      const code = fs.readFileSync(path.join(from, 'code.txt'), 'utf8');
+      if (!/^TOLVA(-[0-9A-Z]{1,5})+$/.test(code)) throw new Error(`${maker} made no code: "${code.slice(0, 80)}"`);
+      fs.copyFileSync(path.join(from, 'code.txt'), path.join(to, 'code.txt'));
+      await players[taker](to, path.join(top, 'take.tolva'));
+      for (const f of saveFiles) {
+        const a = fs.readFileSync(path.join(from, 'saves', f)), b = fs.readFileSync(path.join(to, 'saves', f));
+        if (!a.equals(b)) {
+          console.error(`${f}: restored by the ${taker} from the ${maker}'s code, its bytes differ`);
+          failed = true;
+        }
+      }
+      if (fs.existsSync(path.join(to, 'saves', 'Tolva-Restore.ini'))) {
+        console.error(`the ${taker} left its note of the restore`);
+        failed = true;
+      }
+      console.log(`${maker} -> ${taker}: a code of ${code.length} characters, ${saveFiles.length} files compared`);
+    }
+  } finally {
+    if (!failed) fs.rmSync(top, { recursive: true, force: true });
+    else console.error(`both runs kept in ${top}`);
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(String(e && e.stack || e));
+  process.exit(1);
+});

@@ -1,0 +1,394 @@
+// The page in every browser engine a player has: Chromium, Firefox ESR and
+// WebKitGTK (engines.js drives each). The game is played as a new player
+// plays it: by touches (WebKitGTK's driver sends them as mouse presses) or
+// keys, at a phone's size where the engine can be one.
+//
+//   node engines_test.js SITE NATIVE_BINARY ENGINE [CASE ...]
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const { serve } = require('./serve.js');
+const b = require('./browser.js');
+const engines = require('./engines.js');
+
+const [site, native, engineName, ...only] = process.argv.slice(2);
+const splashFrames = 480;
+const letters = 'qwertyuiopasdfghjklzxcvbnm';
+const soundCount = 17;  // the generator's files: 0..14, correct_guess, wrong_guess
+
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-engines-'));
+process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
+
+const audio = (page) => page.evaluate(() => window.tolva.audio.status());
+
+async function pastSplash(page) {
+  await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+  await b.frames(page, 2);
+}
+
+// Types the current quiz's title by touching its letter keys.
+async function typeTitleByTouch(page) {
+  const s = await b.state(page);
+  for (const ch of s.quizname.toLowerCase()) {
+    if (letters.includes(ch)) await b.tapButton(page, 'keyboard' + letters.indexOf(ch));
+  }
+}
+
+// A copy of the site with some of its files replaced: name -> text.
+function siteWith(name, files) {
+  const copy = path.join(tmp, name);
+  fs.cpSync(site, copy, { recursive: true });
+  for (const [file, text] of Object.entries(files)) fs.writeFileSync(path.join(copy, file), text);
+  return copy;
+}
+
+// The PLAY button's yellow where the native screenshot has it.
+async function menuDrawn(page) {
+  const [x, y] = await b.buttonCentre(page, 'selectlevels');
+  const px = await page.evaluate(([dx, dy]) => {
+    const p = window.tolva.painter;
+    return Array.from(p.ctx.getImageData(Math.round(p.left + (dx - 50) * p.scale), Math.round(p.top + dy * p.scale), 1, 1).data);
+  }, [x, y - 25]);
+  return px[0] > 200 && px[1] > 150 && px[2] < 120 ? null : `pixel ${px}`;
+}
+
+const cases = {
+  // Load, the splash, the main menu; touches through to the first quiz and its
+  // title typed on the on-screen keys; solved, and still solved after a reload.
+  // No sound before the first touch; after it the sound runs, every sound made,
+  // the music playing.
+  async playedToSolved(engine, url) {
+    const page = await engines.openGame(engine, url);
+    let s = await b.state(page);
+    assert.ok(s.entities.some((e) => e.kind === 'splashscreen'), 'the splash screen shows first');
+    assert.strictEqual((await audio(page)).context, 'none', 'no sound before a touch');
+    await page.waitForFunction(() => !window.tolva.state().entities.some((e) => e.kind === 'splashscreen'),
+      null, { timeout: 20000, polling: 250 });
+    assert.strictEqual((await b.state(page)).gamepage, 'mainmenu');
+    await b.tapButton(page, 'selectlevels');
+    await b.waitPage(page, 'selectlevels');
+    await b.tapButton(page, 'level0');
+    await b.waitPage(page, 'selectquiz');
+    await b.tapButton(page, 'quiz0');
+    await b.waitPage(page, 'quizpage');
+    await typeTitleByTouch(page);
+    s = await b.state(page);
+    assert.strictEqual(s.quizsolved, 1, `typed ${s.playerguess}`);
+    assert.strictEqual(s.monies, 110);
+    await page.waitForFunction((n) => {
+      const a = window.tolva.audio.status();
+      return a.context === 'running' && a.made === n && a.playing.some((v) => v.name === '0' && v.loop);
+    }, soundCount, { timeout: 30000 });
+
+    await page.reload();
+    await b.started(page);
+    assert.strictEqual(await page.evaluate(() => window.tolva.script('open-quiz 0\nexpect quizsolved 1\nexpect monies 110')), 0,
+      'solved after a reload');
+    assert.deepStrictEqual(await page.errors(), []);
+    await page.close();
+  },
+
+  // A first Escape (which WebKit does not count as a gesture that allows
+  // sound) and then a touch: the sound runs.
+  async escapeThenTap(engine, url) {
+    const page = await engines.openGame(engine, url);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.tolva.audio.status().context !== 'none', null, { timeout: 5000 });
+    if (engine.name === 'webkit') {
+      await page.waitForTimeout(300);
+      assert.strictEqual((await audio(page)).context, 'suspended', 'WebKit keeps sound made on Escape suspended');
+    }
+    const [x, y] = await b.toPage(page, 240, 427);
+    await page.touchscreen.tap(x, y);
+    await page.waitForFunction((n) => {
+      const a = window.tolva.audio.status();
+      return a.context === 'running' && a.made === n;
+    }, soundCount, { timeout: 30000 });
+    assert.deepStrictEqual(await page.errors(), []);
+    await page.close();
+  },
+
+  // The back gesture acts as Escape and never leaves the game; letters,
+  // Backspace and Escape act as on the desktop.
+  async keysAndBack(engine, url) {
+    const page = await engines.openGame(engine, url);
+    await pastSplash(page);
+    for (let round = 0; round < 2; ++round) {
+      await b.tapButton(page, 'selectlevels');
+      await b.waitPage(page, 'selectlevels');
+      await page.goBack();
+      await b.waitPage(page, 'mainmenu');
+    }
+    await page.goBack();
+    await b.frames(page, 3);
+    assert.strictEqual(await page.url(), url, 'still on the game after going back from the main menu');
+    assert.strictEqual((await b.state(page)).gamepage, 'mainmenu');
+
+    await page.evaluate(() => window.tolva.script('open-quiz 2'));
+    for (const key of ['p', 'A', 'c', 'x', 'Backspace']) {
+      await page.keyboard.press(key);
+      await b.frames(page, 2);
+    }
+    assert.strictEqual((await b.state(page)).playerguess.toUpperCase(), 'PAC-___', 'x typed, then erased');
+    await page.keyboard.press('Escape');
+    await b.waitPage(page, 'selectquiz');
+    assert.deepStrictEqual(await page.errors(), []);
+    await page.close();
+  },
+
+  // After a first visit, a reload with the server gone plays from the offline copy.
+  async offlineReload(engine) {
+    const server = await serve(site);
+    let page;
+    try {
+      page = await engines.openGame(engine, server.url);
+      await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 15000 });
+    } finally {
+      await server.close();
+    }
+    await page.reload();
+    await b.started(page);
+    await pastSplash(page);
+    assert.strictEqual(await menuDrawn(page), null, "the menu's PLAY button is drawn offline");
+    assert.strictEqual(await page.evaluate(() => window.tolva.painter.paint(window.tolva.module._tolva_web_draw())), 0,
+      'every picture is there offline');
+    await page.close();
+  },
+
+  // A quiz solved by keys, the browser closed, started again on its profile: still solved.
+  async restartKeeps(engine, url) {
+    await engine.close();
+    const profile = path.join(tmp, 'profile');
+    let e = await engines.launchEngine(engine.name, { profile });
+    try {
+      let page = await engines.openGame(e, url);
+      await pastSplash(page);
+      await page.evaluate(() => window.tolva.script('open-quiz 0'));
+      const title = (await b.state(page)).quizname.toLowerCase();
+      for (const ch of title) {
+        if (!letters.includes(ch)) continue;
+        await page.keyboard.press(ch);
+        await b.frames(page, 2);
+      }
+      assert.strictEqual((await b.state(page)).quizsolved, 1);
+      await page.close();
+      await e.close();
+      e = await engines.launchEngine(engine.name, { profile });
+      page = await engines.openGame(e, url);
+      assert.strictEqual(await page.evaluate(() => window.tolva.script('open-quiz 0\nexpect quizsolved 1\nexpect monies 110')), 0,
+        'solved after the browser started again');
+      await page.close();
+    } finally {
+      await e.close();
+    }
+  },
+
+  // The screenshot script's screens on the canvas at one device pixel a design
+  // unit, against the native headless binary's: the same tolerance as
+  // Chromium's (browser_test.js): on the main menu a mean difference of at most
+  // 1 of 255 and at most 0.5 % of the pixels off by more than 64; on every
+  // other screen at most 5 and 3 %, but for the description window, the screen
+  // with the most text (light glyphs on a dark window, each engine's own
+  // anti-aliasing at every edge: 4.4 in Chromium, 5.1 in WebKit and 6.0 in
+  // Firefox here, 2.6 to 3.4 % of its pixels): at most 7 and 4 %.
+  async screensMatchNative(engine, url) {
+    const script = path.resolve(__dirname, '../../tools/screenshots.tolva');
+    const dir = path.join(tmp, 'native');
+    fs.mkdirSync(path.join(dir, 'saves'), { recursive: true });
+    const run = spawnSync(path.resolve(native), ['--headless', '--save-dir', 'saves', '--script', script],
+      { cwd: dir, env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }) });
+    assert.strictEqual(run.status, 0, String(run.stderr));
+    const page = await engines.openGame(engine, url, { width: 480, height: 854 });
+    await page.evaluate(() => window.tolva.restart());
+    let chunk = [];
+    const results = [];
+    for (const line of fs.readFileSync(script, 'utf8').split('\n')) {
+      const shot = line.match(/^\s*screenshot\s+(\S+)/);
+      if (!shot) {
+        chunk.push(line);
+        continue;
+      }
+      const png = fs.readFileSync(path.join(dir, shot[1])).toString('base64');
+      const d = await page.evaluate(async ([text, data]) => {
+        if (window.tolva.script(text) !== 0) return null;
+        const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
+        if (p.paint(at) !== 0) {
+          await p.loading();
+          p.paint(at);
+        }
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + data;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = 480;
+        c.height = 854;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const want = g.getImageData(0, 0, 480, 854).data, got = p.ctx.getImageData(0, 0, 480, 854).data;
+        let sum = 0, far = 0;
+        for (let i = 0; i < want.length; i += 4) {
+          const diff = Math.max(Math.abs(want[i] - got[i]), Math.abs(want[i + 1] - got[i + 1]), Math.abs(want[i + 2] - got[i + 2]));
+          sum += diff;
+          if (diff > 64) ++far;
+        }
+        return { size: [p.width, p.height], mean: sum / (want.length / 4), far: far / (want.length / 4) };
+      }, [chunk.join('\n'), png]);
+      chunk = [];
+      assert.ok(d, `the script stopped before ${shot[1]}`);
+      assert.deepStrictEqual(d.size, [480, 854]);
+      results.push(Object.assign({ name: shot[1] }, d));
+    }
+    if (process.env.TOLVA_SCREENS_LOG)
+      for (const r of results) console.log(`  ${r.name}: mean ${r.mean.toFixed(2)}, far ${(100 * r.far).toFixed(2)} %`);
+    const worst = results.reduce((w, r) => (r.mean > w.mean ? r : w));
+    console.log(`  ${results.length} screens; the largest mean difference ${worst.mean.toFixed(2)} (${worst.name})`);
+    assert.strictEqual(results.length, fs.readFileSync(path.resolve(__dirname, '../../tools/screenshots.tolva'), 'utf8').match(/^\s*screenshot\s/gm).length);
+    for (const r of results) {
+      const menu = r.name === '02-main-menu.png', text = r.name === '17-description-window.png';
+      assert.ok(r.mean <= (menu ? 1 : text ? 7 : 5), `${r.name}: mean difference ${r.mean}`);
+      assert.ok(r.far <= (menu ? 0.005 : text ? 0.04 : 0.03), `${r.name}: ${r.far} of the pixels differ by more than 64`);
+    }
+    assert.deepStrictEqual(await page.errors(), []);
+    await page.close();
+  },
+
+  // A sound worker that fails is started again; one that fails every time
+  // leaves the game playing without sound, and the log says so.
+  async failingSoundWorker(engine) {
+    const real = fs.readFileSync(path.join(site, 'sound_worker.js'), 'utf8');
+    // The generator failing as WebKit's optimiser once made it fail: inside its run.
+    const brokenGenerator = `var Soundgen = function () {
+      return Promise.resolve({ callMain: function () { throw new WebAssembly.RuntimeError('Out of bounds call_indirect'); } });
+    };`;
+    const variants = [
+      { name: 'throws at its first start', files: { 'sound_worker.js': `if (self.name === 'sounds 1') throw new Error('a worker that fails');\n${real}` },
+        made: soundCount, failures: 1 },
+      { name: 'its generator fails every time', files: { 'soundgen.js': brokenGenerator }, made: 0, failures: 3 },
+    ];
+    if (engine.name === 'chromium')  // the page's own timer, the same in every engine
+      variants.push({ name: 'never answers at its first start', files: { 'sound_worker.js': `if (self.name !== 'sounds 1') {\n${real}\n}` },
+        made: soundCount, failures: 1 });
+    for (const v of variants) {
+      const server = await serve(siteWith(v.name.replace(/\W+/g, '-'), v.files));
+      try {
+        const page = await engines.openGame(engine, server.url);
+        const [x, y] = await b.toPage(page, 240, 427);
+        await page.touchscreen.tap(x, y);
+        const a = await page.waitForFunction((n) => {
+          const s = window.tolva.audio.status();
+          return s.silent || (s.made === n && !s.making);
+        }, soundCount, { timeout: 60000 }).catch(async (e) => { throw new Error(`${v.name}: ${JSON.stringify(await audio(page))} ${await page.logs()} ${await page.errors()}`); }).then(() => audio(page));
+        assert.strictEqual(a.failures.length, v.failures, `${v.name}: ${a.failures}`);
+        assert.strictEqual(a.made, v.made, `${v.name}: sounds made`);
+        assert.strictEqual(a.silent, v.made === 0, `${v.name}: plays without sound`);
+        if (a.silent && engine.name !== 'webkit')  // WebKit's driver sees the log only from the page's load on
+          assert.ok((await page.logs()).some((l) => /plays without sound/.test(l)), `${v.name}: the log says so`);
+        // The game plays on.
+        await pastSplash(page);
+        await b.tapButton(page, 'selectlevels');
+        await b.waitPage(page, 'selectlevels');
+        assert.deepStrictEqual(await page.errors(), [], v.name);
+        await page.close();
+      } finally {
+        await server.close();
+      }
+    }
+  },
+
+  // The tab's icon is there (every engine asks for /favicon.ico), and a
+  // browser without a storage manager (WebKitGTK has none) plays and keeps
+  // saves without asking for persistence and without an error.
+  async iconAndStorage(engine, url) {
+    const page = await engines.openGame(engine, url);
+    const icon = await page.evaluate(async () => {
+      const r = await fetch('/favicon.ico');
+      const img = new Image();
+      img.src = URL.createObjectURL(await r.blob());
+      await img.decode();
+      return { status: r.status, width: img.naturalWidth, height: img.naturalHeight };
+    });
+    assert.strictEqual(icon.status, 200);
+    assert.ok(icon.width >= 32 && icon.width === icon.height, `the icon decodes square (${icon.width} x ${icon.height})`);
+    await page.evaluate(() => {
+      Object.defineProperty(Navigator.prototype, 'storage', { configurable: true, get: () => undefined });
+    });
+    await pastSplash(page);
+    await page.evaluate(() => window.tolva.script('open-quiz 1'));
+    await b.tapButton(page, 'buyquizhints');
+    await b.tapButton(page, 'hint0');
+    assert.strictEqual((await b.state(page)).descriptionhintbought, 1);
+    await page.reload();
+    await b.started(page);
+    assert.strictEqual(await page.evaluate(() => window.tolva.script('open-quiz 1\nexpect descriptionhintbought 1')), 0, 'kept');
+    assert.strictEqual(await page.evaluate(() => window.tolva.notices()), 0, 'nothing to say about the saves');
+    assert.deepStrictEqual(await page.errors(), []);
+    await page.close();
+  },
+
+  // A phone held sideways in a tab asks to be turned upright; upright, the
+  // letter keys are at least 44 CSS px tall (the usual smallest touch target).
+  // Only Chromium's emulation is a touch phone to CSS (a coarse pointer).
+  async sidewaysPhone(engine, url) {
+    if (engine.name !== 'chromium') {
+      console.log(`  ${engine.name}: its emulation gives CSS no coarse pointer: the notice is seen in Chromium`);
+      return;
+    }
+    const page = await engines.openGame(engine, url);
+    const upright = () => page.evaluate(() => {
+      const n = document.getElementById('upright'), r = n.getBoundingClientRect();
+      return { shown: getComputedStyle(n).display !== 'none', covers: r.width >= innerWidth && r.height >= innerHeight,
+        text: n.textContent };
+    });
+    assert.strictEqual((await upright()).shown, false, 'upright: no notice');
+    await page.evaluate(() => window.tolva.script('open-quiz 1'));
+    await b.frames(page, 2);
+    const s = await b.state(page);
+    for (const k of s.entities.filter((e) => e.kind === 'button' && /^keyboard\d+$/.test(e.buttonfunction))) {
+      const [, top] = await b.toPage(page, k.bbox[0], k.bbox[1]);
+      const [, bottom] = await b.toPage(page, k.bbox[2], k.bbox[3]);
+      assert.ok(bottom - top >= 44, `${k.buttonfunction} is ${(bottom - top).toFixed(1)} CSS px tall`);
+    }
+    await page.setViewportSize({ width: 844, height: 390 });
+    await b.frames(page, 2);
+    const n = await upright();
+    assert.ok(n.shown && n.covers, 'sideways: the notice covers the page');
+    assert.match(n.text, /Turn your phone upright/);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await b.frames(page, 2);
+    assert.strictEqual((await upright()).shown, false, 'upright again: no notice');
+    await page.close();
+  },
+};
+
+(async () => {
+  const server = await serve(site);
+  let failed = 0;
+  let engine = null;
+  const fresh = async () => {
+    if (engine) await engine.close().catch(() => {});
+    engine = await engines.launchEngine(engineName);
+  };
+  try {
+    for (const [name, fn] of Object.entries(cases)) {
+      if (only.length && !only.includes(name)) continue;
+      const t0 = Date.now();
+      try {
+        if (!engine || engine.closed) await fresh();
+        await fn(engine, server.url);
+        console.log(`ok   ${engineName} ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAIL ${engineName} ${name}: ${e && e.stack || e}`);
+        await fresh().catch(() => {});
+      }
+    }
+  } finally {
+    if (engine) await engine.close().catch(() => {});
+    await engines.shutdown();
+    await server.close();
+  }
+  process.exit(failed ? 1 : 0);
+})();
