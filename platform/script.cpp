@@ -62,6 +62,18 @@ std::string write_file(const std::string &path, const std::string &text) {
     return "";
 }
 
+// The whole of a file into text; false when it cannot be read.
+bool read_file(const std::string &path, std::string &text) {
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    text.clear();
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+    const bool whole = !std::ferror(in);
+    std::fclose(in);
+    return whole;
+}
+
 std::string pointer_command(pointer_action action, const std::vector<std::string> &w) {
     double x = 0, y = 0;
     if (w.size() != 3 || !number_read(w[1], x) || !number_read(w[2], y)) return "expected: " + w[0] + " X Y";
@@ -214,11 +226,9 @@ std::string script_line_run(std::string_view raw) {
     if (cmd == "clipboard-load" || cmd == "clipboard-save") {
         if (w.size() != 2) return "expected: " + cmd + " FILE";
         if (cmd == "clipboard-save") return write_file(w[1], services().clipboard);
-        std::ifstream in(w[1], std::ios::binary);
-        if (!in) return "cannot read " + w[1];
-        std::ostringstream all;
-        all << in.rdbuf();
-        services().clipboard = all.str();
+        std::string text;
+        if (!read_file(w[1], text)) return "cannot read " + w[1];
+        services().clipboard = std::move(text);
         return "";
     }
     if (cmd == "ads") {
@@ -261,15 +271,11 @@ int script_text_run(const std::string &name, std::string_view text) {
 }
 
 int script_file_run(const std::string &path) {
-    std::FILE *in = std::fopen(path.c_str(), "rb");
-    if (!in) {
+    std::string text;
+    if (!read_file(path, text)) {
         std::fprintf(stderr, "%s:0: cannot read the script\n", path.c_str());
         return 2;
     }
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
-    std::fclose(in);
     return script_text_run(path, text);
 }
 
