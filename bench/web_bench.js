@@ -1,7 +1,7 @@
 // The browser build's figures (make bench-web, also run by make bench), in
 // Debian's Chromium through playwright-core, headless, at a phone's size:
 //   first_visit/<kind>   bytes a first visit transfers, gzip as a static host
-//                        sends them, by kind (goal: 1 MB in all)
+//                        sends them, by kind (goal: 400 KB in all)
 //   first_frame          navigation to the first frame painted, ms, median of
 //                        fresh visits (goal: 250 ms) and of visits the
 //                        service worker answers
@@ -13,8 +13,22 @@
 //                        new page has it
 //   saves/killed         a browser killed while writing: files whole, and not
 //                        older than the last write that had returned
+// and, as a mid-range phone sees it (CPU slowed 4 times over CDP, "Slow 4G":
+// 150 ms round trip, 1.6 Mbit/s down; a gzip host):
+//   phone/first_frame/*  first visit and repeat visit (service worker), ms to
+//                        the first frame, median of 5; bytes that arrived
+//                        before it; long tasks before it
+//   phone/still/*        a still main menu and a still quiz page, once the
+//                        start has settled: the main thread's busy share
+//   phone/confetti       the first solve's confetti at 4x: median interval
+//                        between the display's frames, the slowest, and the
+//                        interval between painted frames
+//   phone/memory/*       the renderer's resident memory after the start, after
+//                        50 different quizzes and after 100
 //
-//   node bench/web_bench.js SITE OUT.json
+//   node bench/web_bench.js SITE OUT.json [SECTION ...]   (sections: visit
+//   frame replay saves phone, or of phone only still confetti memory; all when
+//   none is named)
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -24,7 +38,8 @@ const { serve } = require('../tests/web/serve.js');
 const b = require('../tests/web/browser.js');
 const { killedBrowserRun } = require('../tests/web/kill.js');
 
-const [site, out] = process.argv.slice(2);
+const [site, out, ...sections] = process.argv.slice(2);
+const wanted = (name) => !sections.length || sections.includes(name);
 const splashFrames = 480;
 const median = (xs) => {
   const s = [...xs].sort((a, c) => a - c);
@@ -40,9 +55,17 @@ const row = (name, value, unit, note = '') => {
 
 function kindOf(p) {
   if (/soundgen\.|sound_worker\.js/.test(p)) return 'sounds';
-  if (/images\.json$|\.png$/.test(p)) return 'images';
+  if (/images(-more)?\.json$|\.png$/.test(p)) return 'images';
   if (/\.(js|wasm|html)$|\/$/.test(p)) return 'code';
   return 'other';
+}
+
+// The typeface inside the game module, as the page reads it.
+async function carriedFont() {
+  const factory = require(path.resolve(site, 'tolva.js'));
+  const m = await factory({ wasmBinary: fs.readFileSync(path.resolve(site, 'tolva.wasm')), print: () => {}, printErr: () => {} });
+  const at = m._tolva_web_font_data();
+  return Buffer.from(m.HEAPU8.slice(at, at + m._tolva_web_font_size()));
 }
 
 async function firstVisit(browser, url, server) {
@@ -52,17 +75,21 @@ async function firstVisit(browser, url, server) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => window.tolva.audio.status().madeMs > 0, null, { timeout: 30000 });
   const madeMs = await page.evaluate(() => window.tolva.audio.status().madeMs);
+  // The pictures fetched after the first frame, too.
+  await page.evaluate(() => {
+    const p = window.tolva.painter;
+    return Promise.all([p.more && p.more(), p.sheetLoad && p.sheetLoad()]);
+  });
   await page.waitForTimeout(300);
   const bytes = { code: 0, images: 0, font: 0, sounds: 0, other: 0 };
   for (const r of server.log) bytes[kindOf(r.path)] += r.bytes;
-  // The font travels inside tolva.wasm: its share is the typeface's own gzip size.
-  const ttf = '/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf';
-  bytes.font = zlib.gzipSync(fs.readFileSync(ttf), { level: 9 }).length;
+  // The font travels inside tolva.wasm: its share is the gzip size of the font the module carries.
+  bytes.font = zlib.gzipSync(await carriedFont(), { level: 9 }).length;
   bytes.code -= bytes.font;
   for (const k of ['code', 'images', 'font', 'sounds', 'other'])
     row(`first_visit/${k}`, bytes[k], 'bytes', k === 'font' ? '(inside tolva.wasm, counted out of code)' : '');
   const total = Object.values(bytes).reduce((a, c) => a + c, 0);
-  row('first_visit/total', total, 'bytes', `goal <= 1048576; ${server.log.length} requests`);
+  row('first_visit/total', total, 'bytes', `goal <= 409600; ${server.log.length} requests`);
   // The sounds as files instead: the generator's WAVs, gzip.
   const wavs = fs.mkdtempSync(path.join(tmp, 'wav-'));
   await new Promise((resolve, reject) => {
@@ -172,20 +199,240 @@ async function survival(browser, url) {
   row('saves/killed/not_older', `${recent}/${kills}`, 'files', 'not older than the last write that returned');
 }
 
+
+// --- the phone: 4x CPU, Slow 4G, a gzip host ---
+const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
+async function throttle(context, page, cpu, network) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  if (network) await cdp.send('Network.emulateNetworkConditions', network);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  return cdp;
+}
+
+// Long tasks and the bytes that arrived before the first frame, as the page saw them.
+const watchTasks = () => {
+  window.tolvaLongTasks = [];
+  try {
+    new PerformanceObserver((l) => {
+      for (const e of l.getEntries()) window.tolvaLongTasks.push([e.startTime, e.duration]);
+    }).observe({ type: 'longtask', buffered: true });
+  } catch (e) {
+    // no long-task timing in this browser
+  }
+};
+const beforeFirstFrame = () => {
+  const t = window.tolvaFirstFrame;
+  const nav = performance.getEntriesByType('navigation')[0];
+  let bytes = nav ? nav.encodedBodySize : 0;
+  for (const r of performance.getEntriesByType('resource')) if (r.responseEnd <= t) bytes += r.encodedBodySize;
+  const tasks = window.tolvaLongTasks.filter(([s]) => s < t).map(([, d]) => d);
+  return { t, bytes, tasks: tasks.length, longest: tasks.length ? Math.max(...tasks) : 0 };
+};
+
+async function phoneVisits(browser, url) {
+  const fresh = [], again = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext(b.phone);
+    await context.addInitScript(watchTasks);
+    const page = await context.newPage();
+    await throttle(context, page, 4, slow4g);
+    await page.goto(url);
+    await page.waitForFunction(() => window.tolvaFirstFrame && window.tolva, null, { timeout: 60000 });
+    fresh.push(await page.evaluate(beforeFirstFrame));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    // Everything the service worker keeps has arrived before the repeat visit.
+    await page.waitForTimeout(3000);
+    await page.reload();
+    await page.waitForFunction(() => window.tolvaFirstFrame && window.tolva, null, { timeout: 60000 });
+    again.push(await page.evaluate(beforeFirstFrame));
+    await context.close();
+  }
+  const show = (xs, k, d = 0) => xs.map((x) => x[k].toFixed(d)).join(' ');
+  row('phone/first_frame/first_visit', median(fresh.map((x) => x.t)).toFixed(0), 'ms', `goal <= 1500; ${show(fresh, 't')}`);
+  row('phone/first_frame/repeat_visit', median(again.map((x) => x.t)).toFixed(0), 'ms', `goal <= 500; ${show(again, 't')}`);
+  row('phone/first_frame/bytes_before', median(fresh.map((x) => x.bytes)), 'bytes', 'goal <= 204800; gzip, as sent');
+  row('phone/first_frame/long_tasks', median(fresh.map((x) => x.tasks)), 'tasks', `over 50 ms before the first frame; ${show(fresh, 'tasks')}`);
+  row('phone/first_frame/longest_task', median(fresh.map((x) => x.longest)).toFixed(0), 'ms', `goal <= 100; ${show(fresh, 'longest')}`);
+  row('phone/first_frame/longest_task_repeat', median(again.map((x) => x.longest)).toFixed(0), 'ms', show(again, 'longest'));
+}
+
+// The main thread's busy share over `seconds`: the task time Chromium counts.
+async function busy(cdp, page, seconds) {
+  const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const t0 = Date.now(), b0 = await taskTime();
+  await page.waitForTimeout(seconds * 1000);
+  const b1 = await taskTime(), t1 = Date.now();
+  return (100 * (b1 - b0)) / ((t1 - t0) / 1000);
+}
+
+async function phoneStill(browser, url) {
+  for (const cpu of [1, 4]) {
+    for (const [name, setup] of [['mainmenu', ''], ['quizpage', 'open-quiz 0']]) {
+      const context = await browser.newContext(b.phone);
+      const page = await b.open(context, url);
+      const cdp = await throttle(context, page, cpu, null);
+      await cdp.send('Performance.enable');
+      await page.evaluate((text) => window.tolva.script(text), `frames ${splashFrames}\n${setup}`);
+      // The start settles: the service worker's copies, the pictures after the first frame.
+      const t0 = Date.now();
+      await page.evaluate(() => window.tolva.painter.warmed);
+      const warmed = Date.now() - t0;
+      await page.waitForTimeout(5000);
+      const share = await busy(cdp, page, 8);
+      const paints = await page.evaluate(() => window.tolva.painter.paints);
+      row(`phone/still/${name}/cpu${cpu}x`, share.toFixed(1), '%', `goal <= ${cpu === 1 ? 2 : 5}; main thread busy, 8 s; ${paints} paints in all; warm ${warmed} ms`);
+      await context.close();
+    }
+  }
+}
+
+// The display's frames while the first solve's confetti falls (about 50
+// ticks; its picture changes every 3 or 4 of them): the interval between
+// frames the browser gave the page, and between the frames it painted.
+async function phoneConfetti(browser, url) {
+  const display = [], painted = [], slowest = [];
+  for (let i = 0; i < 3; ++i) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}\nopen-quiz 0`), splashFrames);
+    await page.waitForTimeout(3000);
+    await throttle(context, page, 4, null);
+    const r = await page.evaluate(async () => {
+      const t = window.tolva, m = t.module, p = t.painter, paint = p.paint.bind(p), paints = [], frames = [];
+      p.paint = (at) => {
+        const v = paint(at);
+        paints.push([performance.now(), m._tolva_web_frame_number()]);
+        return v;
+      };
+      const title = t.state().quizname;
+      for (const ch of title.toLowerCase()) if (ch >= 'a' && ch <= 'z') m._tolva_web_key(ch.charCodeAt(0), 0);
+      const from = m._tolva_web_frame_number();
+      await new Promise((resolve) => {
+        const each = (now) => {
+          const f = m._tolva_web_frame_number();
+          if (f > from) frames.push(now);
+          if (f > from + 54) resolve();
+          else requestAnimationFrame(each);
+        };
+        requestAnimationFrame(each);
+      });
+      p.paint = paint;
+      const gaps = (xs) => xs.slice(1).map((x, k) => x - xs[k]);
+      return {
+        solved: t.state().quizsolved,
+        display: gaps(frames),
+        painted: gaps(paints.filter(([, f]) => f > from && f <= from + 54).map(([x]) => x)),
+      };
+    });
+    if (r.solved !== 1 || r.display.length < 2) throw new Error('phone/confetti: the quiz was not solved');
+    display.push(median(r.display));
+    painted.push(median(r.painted));
+    slowest.push(Math.max(...r.display));
+    await context.close();
+  }
+  const show = (xs) => xs.map((x) => x.toFixed(1)).join(' ');
+  row('phone/confetti/frame_interval', median(display).toFixed(1), 'ms', `goal <= 20; 4x CPU, median of the display's frames; ${show(display)}`);
+  row('phone/confetti/slowest_frame', median(slowest).toFixed(1), 'ms', show(slowest));
+  row('phone/confetti/painted_interval', median(painted).toFixed(1), 'ms', `between frames painted (the picture changes every 3.3 ticks, 55 ms); ${show(painted)}`);
+}
+
+// The page's renderer (the largest renderer process of the browser) and the
+// GPU process: resident and private (not shared with other processes) MB.
+function processMemory(rootPid) {
+  const children = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(d));
+    } catch (e) {
+      // gone
+    }
+  }
+  const out = { renderer: { rss: 0, own: 0 }, gpu: { rss: 0, own: 0 } };
+  const walk = (pid) => {
+    for (const c of children.get(pid) || []) {
+      try {
+        const cmd = fs.readFileSync(`/proc/${c}/cmdline`, 'utf8');
+        const roll = fs.readFileSync(`/proc/${c}/smaps_rollup`, 'utf8');
+        const kb = (k) => Number((new RegExp(k + ':\\s+(\\d+)').exec(roll) || [0, 0])[1]);
+        const m = { rss: kb('Rss') / 1024, own: (kb('Private_Clean') + kb('Private_Dirty')) / 1024 };
+        const kind = cmd.includes('--type=renderer') ? 'renderer' : cmd.includes('--type=gpu-process') ? 'gpu' : null;
+        if (kind && m.rss > out[kind].rss) out[kind] = m;
+      } catch (e) {
+        // gone
+      }
+      walk(c);
+    }
+  };
+  walk(rootPid);
+  return out;
+}
+
+async function phoneMemory() {
+  const server = await serve(site);
+  const profile = fs.mkdtempSync(path.join(tmp, 'memory-'));
+  const context = await b.launchPersistent(profile, b.phone);
+  try {
+    const page = await b.open(context, server.url);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+    await page.waitForTimeout(5000);
+    // The browser process: the one started with this profile and no --type.
+    let pid = 0;
+    for (const d of fs.readdirSync('/proc')) {
+      if (!/^\d+$/.test(d)) continue;
+      try {
+        const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
+        if (cmd.includes(profile) && !cmd.includes('--type=')) pid = Number(d);
+      } catch (e) {
+        // gone
+      }
+    }
+    const seen = [['start', processMemory(pid)]];
+    const cdp = await context.newCDPSession(page);
+    for (let q = 0; q < 100; ++q) {
+      await page.evaluate((k) => window.tolva.script(`open-quiz ${k}`), q);
+      // The page paints it once its pictures are in.
+      await page.waitForFunction(() => window.tolva.painter.loading().then(() => true), null, { polling: 'raf' });
+      await b.frames(page, 3);
+      if (q === 49 || q === 99) {
+        await cdp.send('HeapProfiler.collectGarbage');
+        await page.waitForTimeout(1000);
+        seen.push([`after_${q + 1}_quizzes`, processMemory(pid)]);
+      }
+    }
+    for (const [name, m] of seen)
+      row(`phone/memory/${name}`, m.renderer.rss.toFixed(0), 'MB', `goal <= 200; the page's renderer, resident ` +
+        `(${m.renderer.own.toFixed(0)} MB its own); GPU process ${m.gpu.rss.toFixed(0)} (${m.gpu.own.toFixed(0)}) MB`);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
 (async () => {
   const server = await serve(site);
   const browser = await b.launch();
   try {
     console.log(`Chromium ${browser.version()}, headless, ${b.phone.viewport.width}x${b.phone.viewport.height} ` +
       `CSS px at device pixel ratio ${b.phone.deviceScaleFactor}`);
-    await firstVisit(browser, server.url, server);
-    await firstFrame(browser, server.url);
-    await replay(browser, server.url);
-    await survival(browser, server.url);
+    if (wanted('visit')) await firstVisit(browser, server.url, server);
+    if (wanted('frame')) await firstFrame(browser, server.url);
+    if (wanted('replay')) await replay(browser, server.url);
+    if (wanted('saves')) await survival(browser, server.url);
+    if (wanted('phone')) await phoneVisits(browser, server.url);
+    if (wanted('phone') || wanted('still')) await phoneStill(browser, server.url);
+    if (wanted('phone') || wanted('confetti')) await phoneConfetti(browser, server.url);
   } finally {
     await browser.close();
     await server.close();
   }
+  if (wanted('phone') || wanted('memory')) await phoneMemory();
   if (out) fs.writeFileSync(out, JSON.stringify(report, null, 2) + '\n');
 })().catch((e) => {
   console.error(e && e.stack || e);

@@ -5,6 +5,18 @@
 set(TOLVA_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the browser build's site is put together")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
+# The core as the browser loads it: the game built for size, the runtime (the
+# frame's hot path: the ticks, the draw list) for speed, both without
+# exception tables or type information (nothing in the game throws, catches or
+# asks a type its name). Measured under Node, a tick and its draw list on the
+# quiz page: 3.5-4.6 us at -O3 before, 14.7 us all at -Os, 5.5 us so, and
+# 2.9 us all at -O2 (133 KB gzip against 130 KB so).
+set(TOLVA_WEB_OPT -Os CACHE STRING "The browser module's optimisation level")
+set(TOLVA_WEB_RUNTIME_OPT -O2 CACHE STRING "The optimisation level of the runtime (the frame's hot path)")
+set(web_size_options ${TOLVA_WEB_OPT} -fno-exceptions -fno-rtti)
+target_compile_options(tolva_runtime PRIVATE ${TOLVA_WEB_RUNTIME_OPT} -fno-exceptions -fno-rtti)
+target_compile_options(tolva_game PRIVATE ${web_size_options})
+
 # Emscripten's optimiser runs on Node and needs Debian's Node packages.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
@@ -26,10 +38,12 @@ endfunction()
 
 add_executable(tolva_web platform/web/web.cpp platform/web/web_fs.cpp)
 tolva_web_module(tolva_web tolva Tolva web,node)
+target_compile_options(tolva_web PRIVATE ${web_size_options})
 target_link_libraries(tolva_web PRIVATE tolva_game)
 set_target_properties(tolva_web PROPERTIES
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js;${CMAKE_SOURCE_DIR}/assets/images.txt")
 target_link_options(tolva_web PRIVATE
+  ${TOLVA_WEB_OPT}
   -sINITIAL_MEMORY=33554432
   --no-entry
   "-sEXPORTED_FUNCTIONS=${web_exports}"
@@ -74,6 +88,11 @@ foreach(script ${web_same_game_scripts})
   add_test(NAME web.same_game.${name}
     COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/same_game.js" "${TOLVA_NATIVE_BINARY}" "${TOLVA_WEB_SITE}" "${script}")
 endforeach()
+
+# The typeface the module carries covers every string the game draws, at the widths of the whole font.
+add_test(NAME web.font_covers
+  COMMAND "${TOLVA_FONTTOOLS_PYTHON}" "${CMAKE_SOURCE_DIR}/tests/web/font_covers.py" "${CMAKE_SOURCE_DIR}"
+          "${TOLVA_NATIVE_BINARY}" "${QUICKSAND_DIR}/Quicksand-Bold.ttf" "${TOLVA_WEB_FONT}")
 
 # A backup code made on one binding restores the other to the same bytes, both ways round.
 add_test(NAME web.backup_across

@@ -1,15 +1,51 @@
 #include "platform/assets.h"
 
+#include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "platform/numbers.h"
 #include "platform/runtime.h"
 
 namespace {
 asset_paths &paths() {
     static asset_paths p{TOLVA_ASSET_DIR, TOLVA_GEN_DIR};
     return p;
+}
+
+// The lines of a text file, each without its comment ('#' on) and line end,
+// split at spaces and tabs; false when the file cannot be read.
+bool words_read(const std::string &file, std::vector<std::vector<std::string>> &lines) {
+    std::FILE *f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    lines.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        std::vector<std::string> words;
+        size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+            size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+            if (j > i) words.emplace_back(line.substr(i, j - i));
+            i = j;
+        }
+        lines.push_back(std::move(words));
+        pos = end + 1;
+    }
+    return true;
+}
+
+bool integer_of(const std::string &w, int &out) {
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && end == w.data() + w.size();
 }
 }  // namespace
 
@@ -18,30 +54,24 @@ void assets_paths_set(const asset_paths &p) { paths() = p; }
 
 bool assets_images_load() {
     std::string file = paths().source_dir + "/images.txt";
-    std::ifstream in(file);
-    if (!in) {
+    std::vector<std::vector<std::string>> lines;
+    if (!words_read(file, lines)) {
         std::fprintf(stderr, "tolva: cannot read %s\n", file.c_str());
         return false;
     }
-    std::string line;
     int lineno = 0;
-    while (std::getline(in, line)) {
+    for (const std::vector<std::string> &w : lines) {
         ++lineno;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream ls(line);
-        std::string name;
-        if (!(ls >> name)) continue;
-        if (name == "frame_origin") {
-            std::string img;
+        if (w.empty()) continue;
+        if (w[0] == "frame_origin") {
             int frame = 0;
             double ox = 0, oy = 0;
-            if (!(ls >> img >> frame >> ox >> oy) || image_find(img) < 0) {
+            if (w.size() != 5 || image_find(w[1]) < 0 || !integer_of(w[2], frame) || !number_read(w[3], ox) ||
+                !number_read(w[4], oy)) {
                 std::fprintf(stderr, "%s:%d: bad frame_origin line\n", file.c_str(), lineno);
                 return false;
             }
-            image_info info = image_get(image_find(img));
+            image_info info = image_get(image_find(w[1]));
             if (frame < 0 || frame >= info.frames) {
                 std::fprintf(stderr, "%s:%d: frame out of range\n", file.c_str(), lineno);
                 return false;
@@ -56,9 +86,10 @@ bool assets_images_load() {
             continue;
         }
         image_info info;
-        info.name = name;
-        if (!(ls >> info.frames >> info.width >> info.height >> info.origin_x >> info.origin_y) || info.frames < 1 ||
-            info.width <= 0 || info.height <= 0) {
+        info.name = w[0];
+        if (w.size() != 6 || !integer_of(w[1], info.frames) || !number_read(w[2], info.width) ||
+            !number_read(w[3], info.height) || !number_read(w[4], info.origin_x) || !number_read(w[5], info.origin_y) ||
+            info.frames < 1 || info.width <= 0 || info.height <= 0) {
             std::fprintf(stderr, "%s:%d: expected: name frames width height origin_x origin_y\n", file.c_str(), lineno);
             return false;
         }
@@ -69,16 +100,10 @@ bool assets_images_load() {
 
 std::vector<std::string> assets_sound_names() {
     std::vector<std::string> out;
-    std::ifstream in(paths().source_dir + "/sounds.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream ls(line);
-        std::string name;
-        if (ls >> name) out.push_back(name);
-    }
+    std::vector<std::vector<std::string>> lines;
+    if (!words_read(paths().source_dir + "/sounds.txt", lines)) return out;
+    for (const std::vector<std::string> &w : lines)
+        if (!w.empty()) out.push_back(w[0]);
     return out;
 }
 

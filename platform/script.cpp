@@ -6,9 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/draw_dump.h"
 #include "platform/json.h"
@@ -57,12 +55,23 @@ void run_frames(long long n) {
 }
 
 std::string write_file(const std::string &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::FILE *out = std::fopen(path.c_str(), "wb");
     if (!out) return "cannot write " + path;
-    out << text;
-    out.close();
-    if (!out) return "cannot write " + path;
+    const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !whole) return "cannot write " + path;
     return "";
+}
+
+// The whole of a file into text; false when it cannot be read.
+bool read_file(const std::string &path, std::string &text) {
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    text.clear();
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+    const bool whole = !std::ferror(in);
+    std::fclose(in);
+    return whole;
 }
 
 std::string pointer_command(pointer_action action, const std::vector<std::string> &w) {
@@ -217,11 +226,9 @@ std::string script_line_run(std::string_view raw) {
     if (cmd == "clipboard-load" || cmd == "clipboard-save") {
         if (w.size() != 2) return "expected: " + cmd + " FILE";
         if (cmd == "clipboard-save") return write_file(w[1], services().clipboard);
-        std::ifstream in(w[1], std::ios::binary);
-        if (!in) return "cannot read " + w[1];
-        std::ostringstream all;
-        all << in.rdbuf();
-        services().clipboard = all.str();
+        std::string text;
+        if (!read_file(w[1], text)) return "cannot read " + w[1];
+        services().clipboard = std::move(text);
         return "";
     }
     if (cmd == "ads") {
@@ -264,14 +271,12 @@ int script_text_run(const std::string &name, std::string_view text) {
 }
 
 int script_file_run(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!read_file(path, text)) {
         std::fprintf(stderr, "%s:0: cannot read the script\n", path.c_str());
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return script_text_run(path, ss.str());
+    return script_text_run(path, text);
 }
 
 std::string script_state_json() {

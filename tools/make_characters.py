@@ -125,9 +125,10 @@ def rects(cells):
     return out
 
 
-def svg(palette, rows, layout, hidden):
-    n, unit, frame = layout["pixels"], layout["unit"], layout["frame"]
-    off = (frame - (n + 2) * unit) // 2 + unit   # pixel (0, 0) of the grid
+def layered(palette, rows, layout, hidden):
+    """The picture's colour layers, bottom first: [(RRGGBB, cells)], cells on the
+    grid with the outline ring at -1 and n."""
+    n = layout["pixels"]
     layers = {}
     for y, r in enumerate(rows):
         for x, c in enumerate(r):
@@ -142,15 +143,29 @@ def svg(palette, rows, layout, hidden):
     # The glow also fills the corners, so that it reads as one smooth halo.
     glow = ring(filled | ink, n + 2, AROUND) if hidden else set()
     glow = {p for p in glow if -1 <= p[0] <= n and -1 <= p[1] <= n}
-    lines = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{frame}" height="{frame}" '
-             f'viewBox="0 0 {frame} {frame}" shape-rendering="crispEdges">']
     order = ([GLOW] if glow else []) + sorted(layers, key=lambda col: (col != INK, col))
     if glow:
         layers[GLOW] = layers.get(GLOW, set()) | glow
-    for col in order:
-        cells = layers[col]
-        if not cells:
-            continue
+    return [(col, layers[col]) for col in order if layers[col]]
+
+
+def pixels(palette, rows, layout, hidden):
+    """The picture as (n+2) x (n+2) rows of RRGGBB strings or None (clear): the
+    same cells the SVG draws, the outline ring included."""
+    n = layout["pixels"]
+    grid = [[None] * (n + 2) for _ in range(n + 2)]
+    for col, cells in layered(palette, rows, layout, hidden):
+        for (x, y) in cells:
+            grid[y + 1][x + 1] = col
+    return grid
+
+
+def svg(palette, rows, layout, hidden):
+    n, unit, frame = layout["pixels"], layout["unit"], layout["frame"]
+    off = (frame - (n + 2) * unit) // 2 + unit   # pixel (0, 0) of the grid
+    lines = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{frame}" height="{frame}" '
+             f'viewBox="0 0 {frame} {frame}" shape-rendering="crispEdges">']
+    for col, cells in layered(palette, rows, layout, hidden):
         parts = "".join(f"M{off + x * unit} {off + y * unit}h{w * unit}v{h * unit}h-{w * unit}z"
                         for (x, y, w, h) in rects(cells))
         lines.append(f'<path fill="#{col}" d="{parts}"/>')

@@ -4,9 +4,17 @@
 The build has already linked the game module (tolva.js, tolva.wasm) and the
 sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   index.html            the page, with the title art inlined as the loading logo
-  main.js replay.js audio.js store.js a11y.js backup.js owner.js update.js
+  main.js replay.js audio.js store.js clock.js a11y.js backup.js owner.js update.js
   sound_worker.js       the page's scripts
-  images.json           every frame of assets/images.txt: "name/frame" -> SVG text
+  images.json           the pictures the first frame draws ("name/frame" -> SVG
+                        text) and where each pixel-art frame lies in
+                        characters.png; fetched before the first frame
+  images-more.json      every other drawn frame: "name/frame" -> SVG text,
+                        fetched after the first frame
+  characters.png        the quiz pictures and the hidden characters as pixels
+                        (one pixel a cell of their 32 x 32 and 12 x 12 grids,
+                        the outline ring included), one sheet, drawn scaled
+                        with smoothing off
   manifest.webmanifest  the installable app's names, colours and icons
   icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
   favicon.ico           the same icon at 32 and 48 pixels, for the browser's tab
@@ -33,9 +41,17 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from icon_art import BACKGROUND, icon_cells, rgb  # noqa: E402  the one drawing of the icon
+import make_characters  # noqa: E402  the pixel-art sources and their cells
 
-PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "a11y.js", "backup.js", "owner.js", "update.js",
-              "sound_worker.js", "manifest.webmanifest"]
+# What the first frame draws: fetched before it. Everything else comes after it.
+FIRST_FRAME_IMAGES = {"splashscreen"}
+# Pixel-art images: (name, frames, source folder, layout) -> cells of the sheet.
+PIXEL_IMAGES = [("character", 170, "characters", make_characters.PICTURE, False),
+                ("hidden_character", 20, "hidden", make_characters.HIDDEN, True)]
+SHEET_COLUMNS = 17
+
+PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "clock.js", "a11y.js", "backup.js", "owner.js",
+              "update.js", "sound_worker.js", "manifest.webmanifest"]
 
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""
@@ -57,6 +73,55 @@ def png(size, cells, art_px):
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def png_rgba(width, height, rows):
+    """A width x height RGBA PNG from rows of (r, g, b, a) tuples."""
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def pixel_sheet(source):
+    """(PNG bytes, {"name/frame": [sx, sy, sw, sh, x, y, w, h, fw, fh]}): every
+    pixel-art frame in one sheet, and for each its cells in the sheet, the box
+    (in the frame's own units) that they cover, as the SVG frame draws them,
+    and the frame's size."""
+    pictures, place = [], {}
+    for name, frames, folder, layout, hidden in PIXEL_IMAGES:
+        n, unit, frame = layout["pixels"], layout["unit"], layout["frame"]
+        edge = (frame - (n + 2) * unit) // 2
+        for k in range(frames):
+            src = os.path.join(source, "assets", "art", folder, f"{k}.txt")
+            palette, rows, _ = make_characters.parse(src, n, hidden)
+            pictures.append((f"{name}/{k}", make_characters.pixels(palette, rows, layout, hidden),
+                             [edge, edge, (n + 2) * unit, (n + 2) * unit, frame, frame]))
+    # Shelves: one row of cells per size, SHEET_COLUMNS a row.
+    x = y = shelf = 0
+    width = 0
+    last_size = None
+    for key, grid, box in pictures:
+        size = len(grid)
+        if size != last_size or x + size > SHEET_COLUMNS * size:
+            if last_size is not None:
+                y += shelf
+            x, shelf, last_size = 0, size, size
+        place[key] = [x, y, size, size] + box
+        x += size
+        width = max(width, x)
+    height = y + shelf
+    canvas = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    for key, grid, _ in pictures:
+        sx, sy, size = place[key][0], place[key][1], place[key][2]
+        for gy, row in enumerate(grid):
+            for gx, col in enumerate(row):
+                if col:
+                    canvas[sy + gy][sx + gx] = (int(col[0:2], 16), int(col[2:4], 16), int(col[4:6], 16), 255)
+    return png_rgba(width, height, canvas), place
 
 
 def ico(images):
@@ -109,12 +174,19 @@ def main():
         if not os.path.exists(os.path.join(site, need)):
             sys.exit(f"web_site.py: {need} is missing from {site}: link the modules first")
 
-    pack = {}
+    sheet, pixel_frames = pixel_sheet(a.source)
+    write(os.path.join(site, "characters.png"), sheet)
+    first, more = {}, {}
     for name, frames in image_frames(a.source):
         for k in range(frames):
+            key = f"{name}/{k}"
+            if key in pixel_frames:
+                continue
             with open(os.path.join(a.source, "assets", "images", name, f"{k}.svg"), encoding="utf-8") as f:
-                pack[f"{name}/{k}"] = f.read().strip()
+                (first if name in FIRST_FRAME_IMAGES else more)[key] = f.read().strip()
+    pack = {"svg": first, "sheet": "characters.png", "pixels": pixel_frames, "more": "images-more.json"}
     write(os.path.join(site, "images.json"), json.dumps(pack, separators=(",", ":"), ensure_ascii=False))
+    write(os.path.join(site, "images-more.json"), json.dumps({"svg": more}, separators=(",", ":"), ensure_ascii=False))
 
     cells = icon_cells()
     write(os.path.join(site, "icon-192.png"), png(192, cells, 7))

@@ -3,16 +3,15 @@
 // pointer (touch, mouse or pen as the one pointer), letter keys, Backspace and
 // Escape (and the phone's back gesture as Escape), plays its sounds and keeps
 // its saves, while it is the one page that owns them (owner.js).
-import { Painter, fontFamily } from './replay.js';
+import { Painter, fontFamily, paintAhead } from './replay.js';
 import { audioCreate } from './audio.js';
 import { storeOpen, saveFolder } from './store.js';
+import { clockStart } from './clock.js';
 import { accessLayer } from './a11y.js';
 import { backupHost } from './backup.js';
 import { ownerCreate } from './owner.js';
 import { updatesWatch } from './update.js';
 
-const tick = 1 / 60;
-const catchUpMost = 0.25;  // seconds of frames run at most after a stall
 const seed = 1;
 
 const loading = document.getElementById('loading');
@@ -49,7 +48,10 @@ function withCString(m, s, fn) {
 async function boot() {
   const early = window.tolvaEarly || {};
   const compiled = early.module || WebAssembly.compileStreaming(fetch('tolva.wasm'));
-  const pack = (early.images || fetch('images.json')).then((r) => r.json());
+  const pack = (early.images || fetch('images.json')).then((r) => r.json()).then((p) => {
+    paintAhead(canvas, p);
+    return p;
+  });
   const audio = audioCreate();
   let storageTrouble = false;
   const troubled = () => {
@@ -85,6 +87,10 @@ async function boot() {
     },
   });
 
+  // The start in a few tasks rather than one long one: the page stays
+  // responsive, and the browser may paint the loading screen between them.
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+  await nextTask();
   performance.mark('tolva-module');
   // The font the core measures with, painted with: the very same bytes.
   const fontAt = m._tolva_web_font_data(), fontSize = m._tolva_web_font_size();
@@ -110,11 +116,14 @@ async function boot() {
   Object.assign(host, backupHost(m, withCString));
   m._tolva_web_page_services();
   performance.mark('tolva-started');
+  await nextTask();
 
   let dirty = true;  // the canvas must be painted again whatever the game says
   let resized = false;
+  let wakeOnPicture = () => {};
   const painter = new Painter(canvas, m, await pack, () => {
     dirty = true;
+    wakeOnPicture();
   });
   // Less motion when the player's system asks for it: drawing only, never the game's frames or saves.
   const lessMotion = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
@@ -130,48 +139,39 @@ async function boot() {
   // The first frame is shown whole: its pictures are decoded before it is painted.
   m._tolva_web_frames(1);
   kept.commit();
+  await nextTask();
   let at = m._tolva_web_draw();
-  painter.paint(at);
+  while (painter.paint(at)) await painter.loading();
   performance.mark('tolva-first-paint');
-  await painter.loading();
-  performance.mark('tolva-decoded');
-  painter.paint(at);
   dirty = false;
   loading.remove();
   layer.tick(true);
   performance.mark('tolva-first-frame');
   window.tolvaFirstFrame = performance.now();
 
-  // --- frames ---
-  let acc = 0, last = null, clockHeld = false;
-  const frame = (now) => {
-    requestAnimationFrame(frame);
-    if (document.hidden || clockHeld || stopped) {
-      last = null;
-      return;
-    }
-    acc = last === null ? acc : Math.min(catchUpMost, acc + (now - last) / 1000);
-    last = now;
-    let n = 0;
-    while (acc >= tick * 0.95) {
-      acc -= tick;
-      ++n;
-    }
+  // --- frames (clock.js): a frame painted only when it changed ---
+  let clockHeld = false;
+  const clock = clockStart((n) => {
     if (resized) {
       resized = false;
       if (painter.layout()) dirty = true;
       layer.place();
     }
-    if (n === 0 && !dirty) return;
+    if (n === 0 && !dirty) return false;
     if (dirty) m._tolva_web_redraw();
     dirty = false;
-    // A picture still loading is left out; the painter asks for the frame again when it arrives.
+    // A frame whose pictures are still loading is not painted; the painter asks for it again when they arrive.
+    // What the frames wrote goes to the storage in one transaction.
     const changed = m._tolva_web_frames(n) !== 0;
     kept.commit();
     if (changed) painter.paint(m._tolva_web_draw());
     layer.tick(changed);
-  };
-  requestAnimationFrame(frame);
+    return changed;
+  }, () => document.hidden || clockHeld || stopped);
+  // A screen reader's activation arrives as a click on the layer's element.
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'keydown', 'click', 'resize', 'visibilitychange'])
+    window.addEventListener(type, () => clock.wake(), { capture: true, passive: true });
+  wakeOnPicture = () => clock.wake();
 
   // --- the pointer: the primary one, held from press to release ---
   let holder = null;
@@ -258,7 +258,6 @@ async function boot() {
   // --- hidden: no frames (requestAnimationFrame stops), no sound ---
   document.addEventListener('visibilitychange', () => {
     audio.hiddenSet(document.hidden || stopped);
-    last = null;
     kept.commit();
   });
   // A new size or pixel ratio (a turned phone, a zoom) is fitted at the next frame.
@@ -305,7 +304,7 @@ async function boot() {
     replay(n) {
       const at2 = m._tolva_web_draw();
       let missing = 0;
-      for (let i = 0; i < n; ++i) missing += painter.paint(at2);
+      for (let i = 0; i < n; ++i) missing += painter.paint(at2, true);
       return missing;
     },
   };

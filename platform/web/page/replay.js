@@ -11,20 +11,66 @@ export const surfaceHeight = 854;
 export const fontFamily = 'TolvaQuicksand';
 
 const cmdSize = 10, lineSize = 6;
-const rasterBudget = 40e6;  // pixels of drawn pictures kept before the least used go
+const rasterBudget = 6e6;  // pixels of drawn pictures kept before the least used go (24 MB)
+const faintest = 4 / 255;  // a picture drawn this faint changes a pixel by 4 levels of 255 at most
+const wholeShare = 0.6;  // a change over more of the surface than this paints all of it
+// Pictures drawn at no more than this many pixels a design unit and
+// scaled up when drawn: the confetti, sixteen frames of nearly the whole
+// width that fly past in under a second.
+const coarse = { confetti: 1 };
+
+// Before the game module is in (it is the largest download): the canvas
+// sized, and given its first fill, which costs the most of any (the browser
+// makes its pixels then); the first pack's pictures decoding. The painter
+// made later takes over both.
+export function paintAhead(canvas, pack) {
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const [w, h] = canvasSize(canvas);
+  canvas.width = w;
+  canvas.height = h;
+  ctx.fillStyle = '#000';
+  ctx.fillRect(0, 0, w, h);
+  ctx.getImageData(0, 0, 1, 1);  // the fill done now, not at the first frame
+  pack.decoded = {};
+  for (const [name, svg] of Object.entries(pack.svg || {})) pack.decoded[name] = svgDecode(svg);
+}
+
+function canvasSize(canvas) {
+  const dpr = window.devicePixelRatio || 1;
+  const box = canvas.getBoundingClientRect();
+  return [Math.max(1, Math.round(box.width * dpr)), Math.max(1, Math.round(box.height * dpr))];
+}
+
+// An SVG text as a decoded image.
+function svgDecode(svg) {
+  const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+  const img = new Image();
+  img.src = url;
+  const decoded = img.decode().then(() => img);
+  decoded.finally(() => URL.revokeObjectURL(url)).catch(() => {});
+  return decoded;
+}
 
 export class Painter {
   constructor(canvas, module, pack, onPictureReady) {
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d', { alpha: false });
     this.m = module;
-    this.pack = pack;  // "name/frame" -> SVG text
+    this.svg = Object.assign({}, pack.svg);  // "name/frame" -> SVG text
+    this.early = pack.decoded || {};  // "name/frame" -> promise of the image (paintAhead)
+    this.pixels = pack.pixels || {};  // "name/frame" -> [sx, sy, sw, sh, x, y, w, h, fw, fh] (web_site.py)
+    this.sheetUrl = pack.sheet;
+    this.moreUrl = pack.more;
+    this.sheet = null;
+    this.sheetPromise = null;
+    this.morePromise = null;
     this.onPictureReady = onPictureReady;
     this.names = [];
     for (let i = 0, n = module._tolva_web_image_count(); i < n; ++i)
       this.names.push(module.UTF8ToString(module._tolva_web_image_name(i)));
     this.pictures = new Map();  // "image/frame" -> { img, ready, promise }
     this.rasters = new Map();   // key -> { canvas, used, pixels }
+    this.later = new Set();     // keys of rasters to be drawn in a task of their own
     this.rasterPixels = 0;
     this.paints = 0;
     this.colours = new Map();
@@ -35,21 +81,28 @@ export class Painter {
     this.scale = 1;
     this.left = 0;
     this.top = 0;
+    this.shown = null;  // the draw list on the canvas: { f: Float64Array, text: Uint8Array }
+    this.painted = 0;   // commands painted by the last paint (what it cost)
+    this.warmed = null;  // once warm() has decoded what it decodes ahead
   }
 
   // Fits the canvas to its CSS box; true when its size changed.
   layout() {
-    const dpr = window.devicePixelRatio || 1;
-    const box = this.canvas.getBoundingClientRect();
-    const w = Math.max(1, Math.round(box.width * dpr)), h = Math.max(1, Math.round(box.height * dpr));
+    const [w, h] = canvasSize(this.canvas);
     if (w === this.width && h === this.height) return false;
-    this.canvas.width = this.width = w;
-    this.canvas.height = this.height = h;
+    // A canvas sized ahead (paintAhead) is kept as it is: sizing clears it.
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+    this.width = w;
+    this.height = h;
     this.scale = Math.min(w / surfaceWidth, h / surfaceHeight);
     this.left = Math.round((w - surfaceWidth * this.scale) / 2);
     this.top = Math.round((h - surfaceHeight * this.scale) / 2);
     this.font = '';
-    this.barsDrawn = false;
+    // A canvas just sized is opaque black (alpha: false): the bars are drawn.
+    this.shown = null;
     this.dropRasters();
     return true;
   }
@@ -70,28 +123,62 @@ export class Painter {
     return s;
   }
 
-  // The decoded SVG of a frame, loading it on first use; null until it is ready.
+  // The rest of the pictures (every SVG the first frame does not draw, and
+  // the pixel-art sheet), fetched once; decoding waits until a frame asks.
+  more() {
+    if (!this.morePromise) {
+      this.morePromise = this.moreUrl ? fetch(this.moreUrl).then((r) => r.json()).then((more) => {
+        Object.assign(this.svg, more.svg);
+        for (const p of this.pictures.values()) if (p.waiting) p.waiting();
+      }) : Promise.resolve();
+      this.morePromise.catch(() => {});
+    }
+    return this.morePromise;
+  }
+
+  sheetLoad() {
+    if (!this.sheetPromise) {
+      this.sheetPromise = fetch(this.sheetUrl).then((r) => r.blob()).then((b) => createImageBitmap(b)).then((bmp) => {
+        this.sheet = bmp;
+      });
+      this.sheetPromise.catch(() => {});
+    }
+    return this.sheetPromise;
+  }
+
+  // The decoded picture of a frame (an SVG image, or the sheet for pixel
+  // art), loading it on first use; null until it is ready.
   picture(image, frame) {
     const key = image + '/' + frame;
     let p = this.pictures.get(key);
     if (!p) {
-      const svg = this.pack[this.names[image] + '/' + frame];
-      p = { img: null, ready: false, failed: !svg, wanted: false, promise: Promise.resolve() };
+      const name = this.names[image] + '/' + frame;
+      p = { img: null, ready: false, failed: false, wanted: false, promise: null, waiting: null };
       this.pictures.set(key, p);
-      if (svg) {
-        const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-        const img = new Image();
-        img.src = url;
-        p.promise = img.decode().then(() => {
-          p.img = img;
+      const settle = () => {
+        if (p.wanted && this.onPictureReady) this.onPictureReady();
+      };
+      if (this.pixels[name]) {
+        p.promise = this.sheetLoad().then(() => {
+          p.img = this.sheet;
           p.ready = true;
         }, () => {
           p.failed = true;
-        }).then(() => {
-          URL.revokeObjectURL(url);
-          // A frame that went without it is painted again; one only warmed is not.
-          if (p.wanted && this.onPictureReady) this.onPictureReady();
-        });
+        }).then(settle);
+      } else {
+        const decode = () => {
+          const svg = this.svg[name];
+          if (!svg) return Promise.reject(new Error('no picture ' + name));
+          return (this.early[name] || svgDecode(svg)).then((img) => {
+            p.img = img;
+            p.ready = true;
+          });
+        };
+        // Not in the first pack: the rest is fetched, then it is decoded.
+        const source = this.svg[name] !== undefined ? Promise.resolve() : this.more();
+        p.promise = source.then(decode).catch(() => {
+          p.failed = true;
+        }).then(settle);
       }
     }
     return p.ready ? p.img : null;
@@ -102,20 +189,49 @@ export class Painter {
     return Promise.all([...this.pictures.values()].filter((p) => !p.ready && !p.failed).map((p) => p.promise));
   }
 
-  // Decodes the pictures not yet asked for, a few at a time, when the page is idle.
+  // After the first frame: the rest of the pictures fetched; then, an idle
+  // moment at a time, what a solve shows without a page of its own: the
+  // confetti (a new frame every few ticks), decoded and drawn at its size
+  // ahead so that its first frame costs a copy, and the two hint buttons,
+  // decoded. Every other picture is decoded when a page first needs it (the
+  // page waits for it); the pixel art needs no decoding beyond its one sheet.
   warm() {
-    const todo = [];
-    for (let i = 0; i < this.names.length; ++i)
-      for (let f = 0; this.pack[this.names[i] + '/' + f] !== undefined; ++f) todo.push([i, f]);
     const idle = window.requestIdleCallback || ((fn) => setTimeout(() => fn({ timeRemaining: () => 8 }), 50));
-    const step = (deadline) => {
-      while (todo.length && deadline.timeRemaining() > 2) {
-        const [i, f] = todo.shift();
-        if (!this.pictures.has(i + '/' + f)) this.picture(i, f);
-      }
-      if (todo.length) idle(step);
-    };
-    idle(step);
+    const confetti = this.names.indexOf('confetti');
+    const ahead = new Set(['description_hint', 'company_hint']);
+    this.sheetLoad();
+    let done = null;
+    this.warmed = new Promise((resolve) => {
+      done = resolve;
+    });
+    this.more().then(() => {
+      const todo = [];
+      for (let i = 0; i < this.names.length; ++i)
+        for (let f = 0; ahead.has(this.names[i]) && this.svg[this.names[i] + '/' + f] !== undefined; ++f) todo.push([i, f]);
+      for (let f = 0; confetti >= 0 && this.svg['confetti/' + f] !== undefined; ++f) todo.unshift([confetti, f, true]);
+      const step = (deadline) => {
+        while (todo.length && deadline.timeRemaining() > 4) {
+          const [i, f, drawn] = todo[0];
+          const img = this.picture(i, f);
+          const p = this.pictures.get(i + '/' + f);
+          if (!img && !p.failed) {
+            // Decoding: the next step once it is in.
+            p.promise.then(() => idle(step));
+            return;
+          }
+          todo.shift();
+          if (img && drawn) {
+            // At the size the game draws it: its frame's own, in design units.
+            const pw = Math.max(1, Math.round(img.naturalWidth * this.scale));
+            const ph = Math.max(1, Math.round(img.naturalHeight * this.scale));
+            this.raster(i, f, pw, ph, 0xffffffff, true);
+          }
+        }
+        if (todo.length) idle(step);
+        else done();
+      };
+      idle(step);
+    }, done);
   }
 
   dropRasters() {
@@ -123,64 +239,183 @@ export class Painter {
     this.rasterPixels = 0;
   }
 
-  raster(image, frame, pw, ph, tint) {
-    const key = image + '/' + frame + '/' + pw + '/' + ph + '/' + tint;
+  rasterKey(image, frame, pw, ph, tint) {
+    return this.pixels[this.names[image] + '/' + frame] ? image + '/' + frame + '/' + tint
+      : image + '/' + frame + '/' + pw + '/' + ph + '/' + tint;
+  }
+
+  // Whether a frame can be drawn at once, without decoding or drawing it first.
+  drawable(image, frame, pw, ph, tint) {
+    if (this.pixels[this.names[image] + '/' + frame] && (tint >>> 8) === 0xffffff) return this.sheet !== null;
+    return this.rasters.has(this.rasterKey(image, frame, pw, ph, tint));
+  }
+
+  // The frame made drawable in a task of its own, then the frame painted again.
+  drawLater(image, frame, pw, ph, tint) {
+    const key = this.rasterKey(image, frame, pw, ph, tint);
+    if (this.later.has(key)) return;
+    this.later.add(key);
+    setTimeout(() => {
+      this.later.delete(key);
+      if (this.raster(image, frame, pw, ph, tint) && this.onPictureReady) this.onPictureReady();
+    }, 0);
+  }
+
+  // The drawable of a frame at a drawn size and tint: a canvas of that size,
+  // or for pixel art the sheet (or a small tinted copy of its cells) with
+  // where its cells lie; null while the picture is loading.
+  raster(image, frame, pw, ph, tint, kept = false) {
+    const pixel = this.pixels[this.names[image] + '/' + frame];
+    const untinted = (tint >>> 8) === 0xffffff;
+    if (pixel && untinted) {
+      const sheet = this.picture(image, frame);
+      if (!sheet) this.pictures.get(image + '/' + frame).wanted = true;
+      return sheet ? { src: sheet, cells: pixel } : null;
+    }
+    const key = this.rasterKey(image, frame, pw, ph, tint);
     let r = this.rasters.get(key);
     if (r) {
       r.used = this.paints;
-      return r.canvas;
+      return r.drawable;
     }
     const img = this.picture(image, frame);
     if (!img) {
       this.pictures.get(image + '/' + frame).wanted = true;
       return null;
     }
-    if (this.rasterPixels + pw * ph > rasterBudget) this.evict(pw * ph);
+    let w = pw, h = ph;
+    if (pixel) {
+      w = pixel[2];
+      h = pixel[3];
+    } else if (coarse[this.names[image]] && this.scale > coarse[this.names[image]]) {
+      const k = coarse[this.names[image]] / this.scale;
+      w = Math.max(1, Math.round(pw * k));
+      h = Math.max(1, Math.round(ph * k));
+    }
+    if (this.rasterPixels + w * h > rasterBudget) this.evict(w * h);
     const c = document.createElement('canvas');
-    c.width = pw;
-    c.height = ph;
+    c.width = w;
+    c.height = h;
     const g = c.getContext('2d');
-    g.drawImage(img, 0, 0, pw, ph);
-    if ((tint >>> 8) !== 0xffffff) {
+    const put = () => (pixel ? g.drawImage(img, pixel[0], pixel[1], w, h, 0, 0, w, h) : g.drawImage(img, 0, 0, w, h));
+    put();
+    if (!untinted) {
       // Multiplied by the tint, then cut back to the picture's own shape.
       g.globalCompositeOperation = 'multiply';
       g.fillStyle = this.colour(((tint >>> 8) << 8 | 255) >>> 0);
-      g.fillRect(0, 0, pw, ph);
+      g.fillRect(0, 0, w, h);
       g.globalCompositeOperation = 'destination-in';
-      g.drawImage(img, 0, 0, pw, ph);
+      put();
     }
-    r = { canvas: c, used: this.paints, pixels: pw * ph };
+    const drawable = pixel ? { src: c, cells: [0, 0, w, h].concat(pixel.slice(4)) } : { src: c, cells: null, w: pw, h: ph };
+    r = { drawable, used: kept ? Infinity : this.paints, pixels: w * h };
     this.rasters.set(key, r);
     this.rasterPixels += r.pixels;
-    return c;
+    return drawable;
   }
 
   evict(need) {
     const all = [...this.rasters.entries()].sort((a, b) => a[1].used - b[1].used);
     for (const [key, r] of all) {
-      if (this.rasterPixels + need <= rasterBudget * 0.75 || r.used === this.paints) break;
+      if (this.rasterPixels + need <= rasterBudget * 0.75 || r.used >= this.paints) break;
       this.rasters.delete(key);
       this.rasterPixels -= r.pixels;
     }
   }
 
-  // Paints the encoded draw list at `at` (tolva_web_draw); returns how many
-  // pictures were not ready yet (they are loading; onPictureReady follows).
-  paint(at) {
+  // A command's box in design units (conservative for text: the glyphs' ink
+  // may reach past the advance the core measured).
+  box(f, q, linesAt) {
+    const kind = f[q];
+    if (kind === 0) return [f[q + 1], f[q + 2], f[q + 3], f[q + 4]];
+    if (kind === 1) {
+      const x = f[q + 3], y = f[q + 4], w = Math.abs(f[q + 5]), h = Math.abs(f[q + 6]);
+      return [x, y, x + w, y + h];
+    }
+    const size = f[q + 2], stretch = f[q + 3];
+    let l = Infinity, t = Infinity, r = -Infinity, b = -Infinity;
+    for (let k = 0, p = linesAt + f[q + 4] * lineSize; k < f[q + 5]; ++k, p += lineSize) {
+      const x = f[p], w = f[p + 3] * Math.max(1, stretch);
+      l = Math.min(l, x - size * 0.5);
+      r = Math.max(r, x + w + size * 0.5);
+      t = Math.min(t, Math.min(f[p + 1], f[p + 2] - size) - size * 0.5);
+      b = Math.max(b, f[p + 2] + size * 0.6);
+    }
+    return [l, t, r, b];
+  }
+
+  // The draw list at `at` as a copy: numbers and text.
+  snapshot(at) {
+    const f = this.m.HEAPF64, base = at >> 3;
+    const cmds = f[base], lines = f[base + 1], linesAt = f[base + 4];
+    const n = linesAt + lines * lineSize;
+    const textAt = f[base + 2], textLength = f[base + 3];
+    return { f: f.slice(base, base + n), text: this.m.HEAPU8.slice(textAt, textAt + textLength), cmds, linesAt };
+  }
+
+  // Whether command i of list a draws what command j of list b draws.
+  static same(a, i, b, j) {
+    const p = 6 + i * cmdSize, q = 6 + j * cmdSize, fa = a.f, fb = b.f;
+    if (fa[p] !== fb[q]) return false;
+    if (fa[p] !== 2) {
+      for (let k = 1; k < cmdSize; ++k) if (fa[p + k] !== fb[q + k]) return false;
+      return true;
+    }
+    if (fa[p + 1] !== fb[q + 1] || fa[p + 2] !== fb[q + 2] || fa[p + 3] !== fb[q + 3] || fa[p + 5] !== fb[q + 5]) return false;
+    for (let k = 0; k < fa[p + 5]; ++k) {
+      const x = a.linesAt + (fa[p + 4] + k) * lineSize, y = b.linesAt + (fb[q + 4] + k) * lineSize;
+      for (let c = 0; c < 4; ++c) if (fa[x + c] !== fb[y + c]) return false;
+      const len = fa[x + 5];
+      if (len !== fb[y + 5]) return false;
+      for (let c = 0, s = fa[x + 4], t = fb[y + 4]; c < len; ++c) if (a.text[s + c] !== b.text[t + c]) return false;
+    }
+    return true;
+  }
+
+  // The box (design units) of what differs between the list on the canvas
+  // and `now`; null when nothing does.
+  changed(now) {
+    const was = this.shown;
+    const n0 = was.cmds, n1 = now.cmds;
+    let head = 0;
+    while (head < n0 && head < n1 && Painter.same(was, head, now, head)) ++head;
+    let tail = 0;
+    while (tail < n0 - head && tail < n1 - head && Painter.same(was, n0 - 1 - tail, now, n1 - 1 - tail)) ++tail;
+    if (head === n0 && head === n1) return null;
+    let l = Infinity, t = Infinity, r = -Infinity, b = -Infinity;
+    const grow = (list, from, to) => {
+      for (let i = from; i < to; ++i) {
+        const [x0, y0, x1, y1] = this.box(list.f, 6 + i * cmdSize, list.linesAt);
+        l = Math.min(l, x0);
+        t = Math.min(t, y0);
+        r = Math.max(r, x1);
+        b = Math.max(b, y1);
+      }
+    };
+    grow(was, head, n0 - tail);
+    grow(now, head, n1 - tail);
+    return [Math.max(0, l), Math.max(0, t), Math.min(surfaceWidth, r), Math.min(surfaceHeight, b)];
+  }
+
+  // Paints the encoded draw list at `at` (tolva_web_draw): what changed since
+  // the last paint, or all of it when `whole`. Returns how many pictures were
+  // not ready yet; then nothing is painted (they are loading, and
+  // onPictureReady follows).
+  paint(at, whole = false) {
     ++this.paints;
     const m = this.m, f = m.HEAPF64, bytes = m.HEAPU8;
     const base = at >> 3;
     const cmds = f[base], textAt = f[base + 2], linesAt = base + f[base + 4];
     const ctx = this.ctx, S = this.scale, L = this.left, T = this.top;
-    let missing = 0;
-    const aw = Math.round(surfaceWidth * S), ah = Math.round(surfaceHeight * S);
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = '#000';
-    // The bars stay as they are from one frame to the next: painted once a size.
-    if (!this.barsDrawn) {
-      ctx.fillRect(0, 0, this.width, this.height);
-      this.barsDrawn = true;
+    const now = this.snapshot(at);
+    let area = [0, 0, surfaceWidth, surfaceHeight];
+    if (!whole && this.shown) {
+      const diff = this.changed(now);
+      if (!diff) {
+        this.painted = 0;
+        return 0;
+      }
+      if ((diff[2] - diff[0]) * (diff[3] - diff[1]) < wholeShare * surfaceWidth * surfaceHeight) area = diff;
     }
     // What lies under an opaque fill of the whole surface is never seen (the
     // menu under the splash screen's black): painting starts at the last one,
@@ -194,34 +429,74 @@ export class Painter {
         break;
       }
     }
-    if (first < 0) {
-      ctx.fillRect(L, T, aw, ah);
-      first = 0;
+    // The commands to paint, within the area, and their pictures: all of them
+    // in, or nothing painted.
+    const margin = 2 / S;
+    const [al, at2, ar, ab] = [area[0] - margin, area[1] - margin, area[2] + margin, area[3] + margin];
+    const todo = [];
+    let missing = 0, faint = false;
+    for (let i = Math.max(0, first), q = base + 6 + Math.max(0, first) * cmdSize; i < cmds; ++i, q += cmdSize) {
+      const [x0, y0, x1, y1] = this.box(f, q, linesAt);
+      if (x1 < al || x0 > ar || y1 < at2 || y0 > ab) continue;
+      let drawable = null;
+      if (f[q] === 1) {
+        const alpha = Math.round(Math.min(1, Math.max(0, f[q + 8])) * 255) / 255;
+        if (alpha <= 0) continue;
+        const pw = Math.max(1, Math.round(Math.abs(f[q + 5]) * S)), ph = Math.max(1, Math.round(Math.abs(f[q + 6]) * S));
+        // A picture drawn nearly transparent (the splash screen's first
+        // frames over black) is not waited for, nor drawn into its canvas
+        // here: what it would change no one sees. The frame after it is in
+        // is painted whole.
+        if (alpha <= faintest && !this.drawable(f[q + 1], f[q + 2], pw, ph, f[q + 7])) {
+          this.drawLater(f[q + 1], f[q + 2], pw, ph, f[q + 7]);
+          faint = true;
+          continue;
+        }
+        drawable = this.raster(f[q + 1], f[q + 2], pw, ph, f[q + 7]);
+        if (!drawable) {
+          ++missing;
+          continue;
+        }
+      }
+      todo.push(q, drawable);
     }
+    if (missing) return missing;
+    this.shown = faint ? null : now;
+    this.painted = todo.length / 2;
+
+    const aw = Math.round(surfaceWidth * S), ah = Math.round(surfaceHeight * S);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = '#000';
+    // The area in whole device pixels, within the surface.
+    const cl = Math.max(L, Math.floor(L + area[0] * S) - 2), ct = Math.max(T, Math.floor(T + area[1] * S) - 2);
+    const cr = Math.min(L + aw, Math.ceil(L + area[2] * S) + 2), cb = Math.min(T + ah, Math.ceil(T + area[3] * S) + 2);
     ctx.save();
     ctx.beginPath();
-    ctx.rect(L, T, aw, ah);
+    ctx.rect(cl, ct, cr - cl, cb - ct);
     ctx.clip();
+    if (first < 0) ctx.fillRect(cl, ct, cr - cl, cb - ct);
     ctx.textBaseline = 'alphabetic';
     ctx.textAlign = 'left';
     this.font = '';  // restore() at the end of the last paint took it back
-    let p = base + 6 + first * cmdSize;
-    for (let i = first; i < cmds; ++i, p += cmdSize) {
-      const kind = f[p];
+    for (let k = 0; k < todo.length; k += 2) {
+      const p = todo[k], kind = f[p];
       if (kind === 0) {
         ctx.fillStyle = this.colour(f[p + 5]);
         ctx.fillRect(L + f[p + 1] * S, T + f[p + 2] * S, (f[p + 3] - f[p + 1]) * S, (f[p + 4] - f[p + 2]) * S);
       } else if (kind === 1) {
-        const alpha = Math.round(Math.min(1, Math.max(0, f[p + 8])) * 255) / 255;
-        if (alpha <= 0) continue;
-        const pw = Math.max(1, Math.round(Math.abs(f[p + 5]) * S)), ph = Math.max(1, Math.round(Math.abs(f[p + 6]) * S));
-        const bmp = this.raster(f[p + 1], f[p + 2], pw, ph, f[p + 7]);
-        if (!bmp) {
-          ++missing;
-          continue;
+        const d = todo[k + 1];
+        ctx.globalAlpha = Math.round(Math.min(1, Math.max(0, f[p + 8])) * 255) / 255;
+        const x = L + f[p + 3] * S, y = T + f[p + 4] * S;
+        if (d.cells) {
+          // Pixel art: its cells scaled onto the box they cover in the frame.
+          const c = d.cells, kx = (Math.abs(f[p + 5]) / c[8]) * S, ky = (Math.abs(f[p + 6]) / c[9]) * S;
+          ctx.imageSmoothingEnabled = false;
+          ctx.drawImage(d.src, c[0], c[1], c[2], c[3], x + c[4] * kx, y + c[5] * ky, c[6] * kx, c[7] * ky);
+          ctx.imageSmoothingEnabled = true;
+        } else {
+          ctx.drawImage(d.src, x, y, d.w, d.h);
         }
-        ctx.globalAlpha = alpha;
-        ctx.drawImage(bmp, L + f[p + 3] * S, T + f[p + 4] * S);
         ctx.globalAlpha = 1;
       } else {
         const px = f[p + 2] * S;
@@ -232,7 +507,7 @@ export class Painter {
         }
         ctx.fillStyle = this.colour(f[p + 1]);
         const stretch = f[p + 3];
-        for (let k = 0, q = linesAt + f[p + 4] * lineSize; k < f[p + 5]; ++k, q += lineSize) {
+        for (let k2 = 0, q = linesAt + f[p + 4] * lineSize; k2 < f[p + 5]; ++k2, q += lineSize) {
           const len = f[q + 5];
           if (!len) continue;
           const from = textAt + f[q + 4];
@@ -249,6 +524,6 @@ export class Painter {
       }
     }
     ctx.restore();
-    return missing;
+    return 0;
   }
 }
