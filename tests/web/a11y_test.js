@@ -248,17 +248,7 @@ const cases = {
   const browser = await b.launch();
   let failed = 0;
   try {
-    for (const [name, fn] of Object.entries(cases)) {
-      if (only.length && !only.includes(name)) continue;
-      const t0 = Date.now();
-      try {
-        await fn(server.url, browser);
-        console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-      } catch (e) {
-        ++failed;
-        console.log(`FAIL ${name}: ${e && e.stack || e}`);
-      }
-    }
+    failed = await b.casesRun(cases, only, [server.url, browser]);
   } finally {
     await browser.close();
     await server.close();

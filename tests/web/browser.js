@@ -2,6 +2,8 @@
 // playwright-core, a phone's context, and the game's buttons tapped by touch
 // where a player sees them.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const { chromium } = require('playwright-core');
 
 const chromiumPath = process.env.TOLVA_CHROMIUM || '/usr/bin/chromium';
@@ -89,5 +91,69 @@ async function until(fn, what, timeout = 15000, every = 100) {
   }
 }
 
+// Plays the named cases (every case when `only` is empty) one after another,
+// each as fn(...args), and says ok or FAIL of each; returns how many failed.
+async function casesRun(cases, only, args, label = '') {
+  let failed = 0;
+  for (const [name, fn] of Object.entries(cases)) {
+    if (only.length && !only.includes(name)) continue;
+    const t0 = Date.now();
+    try {
+      await fn(...args);
+      console.log(`ok   ${label}${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL ${label}${name}: ${e && e.stack || e}`);
+    }
+  }
+  return failed;
+}
+
+// Plays the screenshot script on the page (its clock held, from the first
+// frame) and compares each screen with the native binary's screenshot of the
+// same frame in dir: for each, the mean of every pixel's largest channel
+// difference and the share of pixels off by more than 64.
+async function screensAgainst(page, script, dir) {
+  let chunk = [];
+  const results = [];
+  for (const line of fs.readFileSync(script, 'utf8').split('\n')) {
+    const shot = line.match(/^\s*screenshot\s+(\S+)/);
+    if (!shot) {
+      chunk.push(line);
+      continue;
+    }
+    const png = fs.readFileSync(path.join(dir, shot[1])).toString('base64');
+    const d = await page.evaluate(async ([text, data]) => {
+      if (window.tolva.script(text) !== 0) return null;
+      const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
+      if (p.paint(at) !== 0) {
+        await p.loading();
+        p.paint(at);
+      }
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + data;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = 480;
+      c.height = 854;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const want = g.getImageData(0, 0, 480, 854).data, got = p.ctx.getImageData(0, 0, 480, 854).data;
+      let sum = 0, far = 0;
+      for (let i = 0; i < want.length; i += 4) {
+        const diff = Math.max(Math.abs(want[i] - got[i]), Math.abs(want[i + 1] - got[i + 1]), Math.abs(want[i + 2] - got[i + 2]));
+        sum += diff;
+        if (diff > 64) ++far;
+      }
+      return { size: [p.width, p.height], mean: sum / (want.length / 4), far: far / (want.length / 4) };
+    }, [chunk.join('\n'), png]);
+    chunk = [];
+    if (!d) throw new Error(`the script stopped before ${shot[1]}`);
+    if (d.size[0] !== 480 || d.size[1] !== 854) throw new Error(`${shot[1]}: painted at ${d.size}, not 480 x 854`);
+    results.push(Object.assign({ name: shot[1] }, d));
+  }
+  return results;
+}
+
 module.exports = { until, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
-  tapButton, waitPage, chromiumPath, chromiumArgs };
+  tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screensAgainst };

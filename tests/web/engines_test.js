@@ -203,49 +203,12 @@ const cases = {
     assert.strictEqual(run.status, 0, String(run.stderr));
     const page = await engines.openGame(engine, url, { width: 480, height: 854 });
     await page.evaluate(() => window.tolva.restart());
-    let chunk = [];
-    const results = [];
-    for (const line of fs.readFileSync(script, 'utf8').split('\n')) {
-      const shot = line.match(/^\s*screenshot\s+(\S+)/);
-      if (!shot) {
-        chunk.push(line);
-        continue;
-      }
-      const png = fs.readFileSync(path.join(dir, shot[1])).toString('base64');
-      const d = await page.evaluate(async ([text, data]) => {
-        if (window.tolva.script(text) !== 0) return null;
-        const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
-        if (p.paint(at) !== 0) {
-          await p.loading();
-          p.paint(at);
-        }
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + data;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = 480;
-        c.height = 854;
-        const g = c.getContext('2d');
-        g.drawImage(img, 0, 0);
-        const want = g.getImageData(0, 0, 480, 854).data, got = p.ctx.getImageData(0, 0, 480, 854).data;
-        let sum = 0, far = 0;
-        for (let i = 0; i < want.length; i += 4) {
-          const diff = Math.max(Math.abs(want[i] - got[i]), Math.abs(want[i + 1] - got[i + 1]), Math.abs(want[i + 2] - got[i + 2]));
-          sum += diff;
-          if (diff > 64) ++far;
-        }
-        return { size: [p.width, p.height], mean: sum / (want.length / 4), far: far / (want.length / 4) };
-      }, [chunk.join('\n'), png]);
-      chunk = [];
-      assert.ok(d, `the script stopped before ${shot[1]}`);
-      assert.deepStrictEqual(d.size, [480, 854]);
-      results.push(Object.assign({ name: shot[1] }, d));
-    }
+    const results = await b.screensAgainst(page, script, dir);
     if (process.env.TOLVA_SCREENS_LOG)
       for (const r of results) console.log(`  ${r.name}: mean ${r.mean.toFixed(2)}, far ${(100 * r.far).toFixed(2)} %`);
     const worst = results.reduce((w, r) => (r.mean > w.mean ? r : w));
     console.log(`  ${results.length} screens; the largest mean difference ${worst.mean.toFixed(2)} (${worst.name})`);
-    assert.strictEqual(results.length, fs.readFileSync(path.resolve(__dirname, '../../tools/screenshots.tolva'), 'utf8').match(/^\s*screenshot\s/gm).length);
+    assert.strictEqual(results.length, fs.readFileSync(script, 'utf8').match(/^\s*screenshot\s/gm).length);
     for (const r of results) {
       const menu = r.name === '02-main-menu.png', text = r.name === '17-description-window.png';
       assert.ok(r.mean <= (menu ? 1 : text ? 7 : 5), `${r.name}: mean difference ${r.mean}`);

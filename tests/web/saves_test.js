@@ -646,17 +646,7 @@ async function measure(url, browser, times, names) {
     if (measureAt >= 0) {
       await measure(server.url, browser, Number(args[measureAt + 1]), only);
     } else {
-      for (const [name, fn] of Object.entries(cases)) {
-        if (only.length && !only.includes(name)) continue;
-        const t0 = Date.now();
-        try {
-          await fn(server.url, browser);
-          console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-        } catch (e) {
-          ++failed;
-          console.log(`FAIL ${name}: ${e && e.stack || e}`);
-        }
-      }
+      failed = await b.casesRun(cases, only, [server.url, browser]);
     }
   } finally {
     await browser.close();
