@@ -149,10 +149,14 @@ screenshots: build
 	  --save-dir saves --script ../../tools/screenshots.tolva
 	@echo "Screenshots in build/screenshots/"
 
-# The browser build in Chromium at a phone's size: four screens into build/web-screenshots/.
+# The browser build's screens in each engine, at a phone's size where the engine's driver gives one:
+# build/web-screenshots/chromium/, firefox/ and webkit/. WEB_ENGINES=chromium for one alone.
+WEB_ENGINES ?= chromium firefox webkit
 web-screenshots: web web-test-deps
 	rm -rf build/web-screenshots
-	NODE_PATH=build/web-tests/node_modules node tools/web_screenshots.js build/web build/web-screenshots
+	for e in $(WEB_ENGINES); do \
+	  NODE_PATH=build/web-tests/node_modules node tools/web_screenshots.js build/web build/web-screenshots/$$e $$e || exit 1; \
+	done
 
 # Every image and frame, labelled, in build/contact-sheet.png.
 contact-sheet: build

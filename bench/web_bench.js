@@ -383,7 +383,7 @@ async function phoneMemory() {
     await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
     await page.waitForTimeout(5000);
     // The browser process: the one started with this profile and no --type.
-    let pid = 0;
+    let pid = 0;  // found below, or the rows cannot be measured
     for (const d of fs.readdirSync('/proc')) {
       if (!/^\d+$/.test(d)) continue;
       try {
@@ -393,12 +393,13 @@ async function phoneMemory() {
         // gone
       }
     }
+    if (!pid) throw new Error('the browser process of the memory profile was not found');
     const seen = [['start', processMemory(pid)]];
     const cdp = await context.newCDPSession(page);
     for (let q = 0; q < 100; ++q) {
       await page.evaluate((k) => window.tolva.script(`open-quiz ${k}`), q);
       // The page paints it once its pictures are in.
-      await page.waitForFunction(() => window.tolva.painter.loading().then(() => true), null, { polling: 'raf' });
+      await b.painted(page);
       await b.frames(page, 3);
       if (q === 49 || q === 99) {
         await cdp.send('HeapProfiler.collectGarbage');

@@ -15,12 +15,8 @@ asset_paths &paths() {
 // The lines of a text file, each without its comment ('#' on) and line end,
 // split at spaces and tabs; false when the file cannot be read.
 bool words_read(const std::string &file, std::vector<std::vector<std::string>> &lines) {
-    std::FILE *f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
     std::string text;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
+    if (!text_file_read(file, text)) return false;
     lines.clear();
     size_t pos = 0;
     while (pos < text.size()) {
@@ -48,6 +44,17 @@ bool integer_of(const std::string &w, int &out) {
     return ec == std::errc() && end == w.data() + w.size();
 }
 }  // namespace
+
+bool text_file_read(const std::string &path, std::string &text) {
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    text.clear();
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+    const bool whole = !std::ferror(in);
+    std::fclose(in);
+    return whole;
+}
 
 const asset_paths &assets_paths() { return paths(); }
 void assets_paths_set(const asset_paths &p) { paths() = p; }

@@ -13,6 +13,9 @@ struct asset_paths {
 const asset_paths &assets_paths();
 void assets_paths_set(const asset_paths &p);
 
+// The whole of a file as bytes; false when it cannot be read.
+bool text_file_read(const std::string &path, std::string &text);
+
 // Reads assets/images.txt and registers every image with the runtime.
 // Returns false (with a message on stderr) when the manifest is missing or malformed.
 bool assets_images_load();

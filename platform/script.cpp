@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/assets.h"
 #include "platform/draw_dump.h"
 #include "platform/json.h"
 #include "platform/runtime.h"
@@ -60,18 +61,6 @@ std::string write_file(const std::string &path, const std::string &text) {
     const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     if (std::fclose(out) != 0 || !whole) return "cannot write " + path;
     return "";
-}
-
-// The whole of a file into text; false when it cannot be read.
-bool read_file(const std::string &path, std::string &text) {
-    std::FILE *in = std::fopen(path.c_str(), "rb");
-    if (!in) return false;
-    text.clear();
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
-    const bool whole = !std::ferror(in);
-    std::fclose(in);
-    return whole;
 }
 
 std::string pointer_command(pointer_action action, const std::vector<std::string> &w) {
@@ -227,7 +216,7 @@ std::string script_line_run(std::string_view raw) {
         if (w.size() != 2) return "expected: " + cmd + " FILE";
         if (cmd == "clipboard-save") return write_file(w[1], services().clipboard);
         std::string text;
-        if (!read_file(w[1], text)) return "cannot read " + w[1];
+        if (!text_file_read(w[1], text)) return "cannot read " + w[1];
         services().clipboard = std::move(text);
         return "";
     }
@@ -272,7 +261,7 @@ int script_text_run(const std::string &name, std::string_view text) {
 
 int script_file_run(const std::string &path) {
     std::string text;
-    if (!read_file(path, text)) {
+    if (!text_file_read(path, text)) {
         std::fprintf(stderr, "%s:0: cannot read the script\n", path.c_str());
         return 2;
     }

@@ -51,23 +51,6 @@ std::vector<quiz_entry> quiz_grid_create() {
     return grid;
 }
 
-std::vector<std::string> quiz_other_names(int quiz) {
-    if (quiz < 0 || quiz >= quiz_count) return {};
-    // Only the entry's own line is parsed: the guess asks on every full guess.
-    const std::string prefix = std::to_string(quiz) + '\t';
-    std::string_view text = catalogue_text();
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.starts_with(prefix)) continue;
-        std::vector<catalogue_row> rows = catalogue_parse(line);
-        if (rows.empty() || rows[0].fields.size() < 5 || rows[0].fields[1].empty()) return {};
-        return {rows[0].fields.begin() + 5, rows[0].fields.end()};
-    }
-    return {};
-}
-
 std::string quiz_name_mask(std::string_view title) {
     std::string out(title);
     for (char &c : out)

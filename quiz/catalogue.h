@@ -52,10 +52,6 @@ struct hidden_place {
 // The placement row of a host quiz; none for any other quiz number.
 std::optional<hidden_place> hidden_quiz_find(int quiz);
 
-// The other names the guess of quiz n accepts (other_names of its entry); empty
-// for a quiz number outside 0..quiz_count-1. Reads the one line of the content.
-std::vector<std::string> quiz_other_names(int quiz);
-
 // Every placement, in frame order.
 const std::vector<hidden_place> &hidden_places();
 

@@ -35,14 +35,6 @@ double shake_offset(const game_state &g) {
     return shake_offsets[step];
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Calls at(c, x, y) for every character of the guess, in its cell.
 template <typename F>
 void guess_cells(const std::string &guess, F &&at) {
@@ -96,7 +88,8 @@ void quiz_page_draw() {
                 right = x;
             });
             plate();
-            if (!same_ignoring_case(guess, g.quizname)) draw_image(mark, mark_cross, mark_x, guess_first_line);
+            // A full guess still unsolved is a wrong one (a right one is solved as it is typed).
+            draw_image(mark, mark_cross, mark_x, guess_first_line);
         }
         int dash = image_find("dash");
         guess_cells(guess, [&](char c, double x, double y) {

@@ -27,7 +27,7 @@ bool same_ignoring_case(const std::string &a, const std::string &b) {
 bool guess_right(const game_state &g) {
     if (same_ignoring_case(g.playerguess, g.quizname)) return true;
     if (g.playerguess.find('_') != std::string::npos) return false;  // no name holds a blank
-    for (const std::string &name : quiz_other_names(g.quiznumber))
+    for (const std::string &name : g.quizothernames)
         if (same_ignoring_case(g.playerguess, name)) return true;
     return false;
 }

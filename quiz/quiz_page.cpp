@@ -52,8 +52,9 @@ void quiz_set() {
     {
         std::vector<quiz_entry> grid = quiz_grid_create();
         g.quiznumber = quiz_number(g.levelselected, g.quizselected);
-        const quiz_entry &e = grid[static_cast<size_t>(std::clamp(g.quiznumber, 0, quiz_count - 1))];
+        quiz_entry &e = grid[static_cast<size_t>(std::clamp(g.quiznumber, 0, quiz_count - 1))];
         g.quizname = e.title;
+        g.quizothernames = std::move(e.other_names);
         g.descriptionhint = e.description;
         g.companyhint = e.company;
     }

@@ -22,6 +22,7 @@ constexpr size_t shown_most = 260;  // the longest code the saves window shows w
 // What the saves window says under its buttons; the code a restore waits to write.
 std::string status;
 backup_record pending;
+std::string question;  // the restore question, with what the pending code holds
 
 const std::vector<std::string> &titles() {
     static const std::vector<std::string> t = [] {
@@ -175,6 +176,10 @@ void backup_notification(int type) {
         return;
     }
     pending = read.record;
+    question = "Restore this backup?\n\nLevels complete: " + std::to_string(backup_levels_complete(pending)) + " of " +
+               std::to_string(level_count) + "\nQuizzes solved: " + std::to_string(backup_quizzes_solved(pending)) +
+               " of " + std::to_string(quiz_count) + "\nCoins: " + std::to_string(pending.monies) +
+               "\n\nIt replaces the progress on this device.";
     windows_remove_all();
     page_open(page::restoreconfirmation, "backup");
 }
@@ -219,22 +224,15 @@ void restore_buttons_function(const std::string &f) {
     }
 }
 
-std::string backup_window_said() { return status.empty() ? std::string("Saves") : "Saves. " + status; }
+const std::string &backup_status() { return status; }
 
-std::string restore_question_said() {
-    const int levels = backup_levels_complete(pending);
-    const int solved = backup_quizzes_solved(pending);
-    return "Restore this backup?\n\nLevels complete: " + std::to_string(levels) + " of " + std::to_string(level_count) +
-           "\nQuizzes solved: " + std::to_string(solved) + " of " + std::to_string(quiz_count) +
-           "\nCoins: " + std::to_string(pending.monies) + "\n\nIt replaces the progress on this device.";
-}
+const std::string &restore_question_said() { return question; }
 
 void restore_text_draw(entity &) {
-    const std::string text = restore_question_said();
     text_style st;
     st.h = halign::center;
     st.v = valign::top;
     st.xscale = st.yscale = 0.55;
     st.wrap_width = 380 / st.xscale;
-    draw_text(240, restore_close_y + 20, text, st);
+    draw_text(240, restore_close_y + 20, question, st);
 }

@@ -18,9 +18,10 @@ void backup_window_text_draw(entity &window);
 void restore_buttons_spawn();
 void restore_buttons_function(const std::string &buttonfunction);
 void restore_text_draw(entity &window);
-// What the saves window and the restore question say, for a screen reader.
-std::string backup_window_said();
-std::string restore_question_said();
+// What the saves window says under its buttons (empty before anything was
+// copied or refused), and the restore question, for a screen reader.
+const std::string &backup_status();
+const std::string &restore_question_said();
 // Text the player handed the game (pasted, or a file's) has come.
 void backup_notification(int type);
 

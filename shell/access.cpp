@@ -8,6 +8,7 @@
 
 #include "platform/trophy_room.h"
 #include "quiz/catalogue.h"
+#include "quiz/guess.h"
 #include "quiz/hints.h"
 #include "quiz/layout.h"
 #include "services/backup.h"
@@ -96,8 +97,8 @@ std::string quiz_button_name(const entity &b) {
 std::string key_name(const entity &b) {
     const int k = number_after(b.buttonfunction, "keyboard");
     if (k == 26) return "Erase";
-    const char *letters = "QWERTYUIOPASDFGHJKLZXCVBNM";
-    return k >= 0 && k < 26 ? std::string(1, letters[k]) : std::string();
+    const char c = key_letter(k);
+    return c ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))) : std::string();
 }
 
 std::string hint_offer_name(const entity &b) {
@@ -211,23 +212,14 @@ std::string page_heard() {
     case page::descriptionhintwindow: return "Description: " + g.descriptionhint;
     case page::iapshop: return "Coin shop, " + coins(g.monies);
     case page::resetgameconfirmation: return "Are you sure you want to reset your game? There's no turning back.";
-    case page::saveswindow: return backup_window_said();
+    case page::saveswindow: return backup_status().empty() ? std::string("Saves") : "Saves. " + backup_status();
     case page::restoreconfirmation: return restore_question_said();
     }
     return "";
 }
 
-bool is_window(page p) {
-    return p == page::buyhintwindow || p == page::companyhintwindow || p == page::descriptionhintwindow ||
-           p == page::iapshop || p == page::resetgameconfirmation || p == page::saveswindow ||
-           p == page::restoreconfirmation;
-}
-
-bool splash_exists() {
-    bool found = false;
-    entity_each([&](entity &e) { found = found || e.kind == kind_splashscreen; });
-    return found;
-}
+// A window is a page whose row draws over a window's frame.
+bool is_window(page p) { return page_get(p).window_draw != nullptr; }
 
 // --- the controls ---
 
@@ -294,8 +286,8 @@ struct heard_state {
     int64_t monies = 0;
     int64_t wrongguesses = 0;
     int sound = 1, music = 1;
-    std::string room;   // what the trophy room said last, empty while it is shut
-    std::string saves;  // what the saves window said last
+    int room_page = -1;  // the trophy room's page shown, -1 while it is shut
+    std::string saves;   // the saves window's words last heard
 };
 heard_state last;
 
@@ -336,13 +328,14 @@ void watch() {
         access_say(coins(g.monies));
     }
     // The trophy room opened or turned a page; shut, the page beneath again.
-    const std::string room = trophy_room_heard();
-    if (room != last.room) access_say(room.empty() ? page_heard() : room);
-    last.room = room;
+    const int room_page = trophy_room_is_open() ? trophy_room_page() : -1;
+    if (room_page != last.room_page) access_say(room_page >= 0 ? trophy_room_heard() : page_heard());
+    last.room_page = room_page;
     // A code copied, a code refused: the saves window's words changed.
-    const std::string saves = g.gamepage == page::saveswindow ? backup_window_said() : std::string();
-    if (!new_page && !saves.empty() && saves != last.saves) access_say(saves);
-    last.saves = saves;
+    if (g.gamepage == page::saveswindow) {
+        if (!new_page && backup_status() != last.saves) access_say("Saves. " + backup_status());
+        last.saves = backup_status();
+    }
     if (!new_page && g.sound != last.sound) access_say(std::string("Sound effects, ") + on_off(g.sound));
     if (!new_page && g.music != last.music) access_say(std::string("Music, ") + on_off(g.music));
     last.heard = true;

@@ -21,6 +21,7 @@ void game_handle_set(handle h) { controller = h; }
 void quiz_state_clear(game_state &g) {
     g.quiznumber = -1;
     g.quizname.clear();
+    g.quizothernames.clear();
     g.descriptionhint.clear();
     g.companyhint.clear();
     g.quizsolved = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "shell/pages.h"
@@ -17,6 +18,7 @@ struct game_state {
     voice bgm = -1;
     int quiznumber = -1;
     std::string quizname;
+    std::vector<std::string> quizothernames;  // other official titles the guess accepts as the title
     std::string descriptionhint;
     std::string companyhint;
     int quizsolved = 0;

@@ -36,12 +36,9 @@ TEST(Catalogue, GridHoldsEveryQuizOfTheContentInOrder) {
         EXPECT_EQ(e.company, r.fields[3]);
         const std::vector<std::string> others(r.fields.begin() + 5, r.fields.end());
         EXPECT_EQ(e.other_names, others) << r.number;
-        // The guess reads the other names of its one quiz without building the grid.
-        EXPECT_EQ(quiz_other_names(r.number), others) << r.number;
         with_other_names += !others.empty();
     }
     EXPECT_GT(with_other_names, 0);
-    for (int q : {-1, quiz_count, 1000}) EXPECT_TRUE(quiz_other_names(q).empty()) << q;
 }
 
 // Entries as they once shipped, whose developer hint spelled out a word of the

@@ -2,26 +2,29 @@
 // CSS pixels, device pixel ratio 3, touch), played by touches: the main menu,
 // the trophy room, the saves window (with its file buttons, as the page has
 // files), a quiz with a few letters typed, the hint shop and the coin shop over it.
+// With an engine named, the same screens in Firefox ESR or WebKitGTK (at the
+// size each engine's driver can give: WebKitGTK's narrowest window is 447 CSS
+// px, so it shows 480 x 854 at one device pixel a CSS pixel).
 //
-//   node tools/web_screenshots.js SITE OUTDIR     (make web-screenshots)
+//   node tools/web_screenshots.js SITE OUTDIR [chromium|firefox|webkit]   (make web-screenshots)
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { serve } = require('../tests/web/serve.js');
 const b = require('../tests/web/browser.js');
+const engines = require('../tests/web/engines.js');
 
 (async () => {
-  const [site, out] = process.argv.slice(2);
+  const [site, out, engineName = 'chromium'] = process.argv.slice(2);
   fs.mkdirSync(out, { recursive: true });
   const server = await serve(site);
-  const browser = await b.launch();
+  const engine = await engines.launchEngine(engineName);
   try {
-    const context = await browser.newContext(b.phone);
-    const page = await b.open(context, server.url);
+    const page = await engines.openGame(engine, server.url);
     await page.evaluate(() => window.tolva.script('frames 480'));
     const shot = async (name) => {
       await b.frames(page, 20);
-      await page.evaluate(() => window.tolva.painter.loading());
+      await b.painted(page);
       await b.frames(page, 2);
       await page.screenshot({ path: path.join(out, name) });
       console.log(path.join(out, name));
@@ -39,9 +42,11 @@ const b = require('../tests/web/browser.js');
     await shot('hint-shop.png');
     await b.tapButton(page, 'iapshop');
     await shot('coin-shop.png');
-    if (page.errors.length) throw new Error(page.errors.join('\n'));
+    const errors = await page.errors();
+    if (errors.length) throw new Error(errors.join('\n'));
   } finally {
-    await browser.close();
+    await engine.close();
+    await engines.shutdown();
     await server.close();
   }
 })().catch((e) => {

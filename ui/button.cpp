@@ -7,12 +7,6 @@
 
 namespace {
 
-bool splash_exists() {
-    bool found = false;
-    entity_each([&](entity &e) { found = found || e.kind == kind_splashscreen; });
-    return found;
-}
-
 int img(const char *name) { return image_find(name); }
 
 void button_pressed(entity &self) {
@@ -107,6 +101,12 @@ int click_sound_for(int image, int frame) {
     if (image == img("keyboard")) return frame == 26 ? 10 : 9;
     if (image == img("iap")) return frame == 0 ? 12 : 11;
     return 14;
+}
+
+bool splash_exists() {
+    bool found = false;
+    entity_each([&](entity &e) { found = found || e.kind == kind_splashscreen; });
+    return found;
 }
 
 bool button_live(const entity &button) {

@@ -29,6 +29,8 @@ bool image_is_item_strip(int image);
 int click_sound_for(int image, int frame);
 // Whether a button's page guard holds now.
 bool button_live(const entity &button);
+// The splash screen still stands (nothing beneath it is live yet).
+bool splash_exists();
 
 // A window frame: drawn above the page beneath, below its own buttons.
 handle window_create(double x, double y, std::string_view image);

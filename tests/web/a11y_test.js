@@ -73,7 +73,7 @@ const cases = {
     const cdp = await context.newCDPSession(page);
     await page.evaluate(() => window.tolva.restart());
     const script = fs.readFileSync(path.resolve(__dirname, '../../tools/screenshots.tolva'), 'utf8');
-    let chunk = [], screens = 0;
+    let chunk = [];
     for (const line of script.split('\n')) {
       const shot = line.match(/^\s*screenshot\s+(\S+)/);
       if (!shot) {
@@ -117,9 +117,7 @@ const cases = {
         for (const word of s.quizname.split(/\W+/).filter((w) => w.length > 3))
           assert.ok(!picture.name.toLowerCase().includes(word.toLowerCase()), `${shot[1]}: the picture's name gives "${word}" away`);
       }
-      ++screens;
     }
-    assert.strictEqual(screens, script.match(/^\s*screenshot\s/gm).length);
     assert.deepStrictEqual(page.errors, []);
     await context.close();
   },

@@ -91,6 +91,15 @@ async function until(fn, what, timeout = 15000, every = 100) {
   }
 }
 
+// The frame the game drew last, painted once every picture it needs is in
+// (a picture that cannot be had is left out by the painter).
+async function painted(page) {
+  await page.evaluate(async () => {
+    const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
+    while (p.paint(at)) await p.loading();
+  });
+}
+
 // Plays the named cases (every case when `only` is empty) one after another,
 // each as fn(...args), and says ok or FAIL of each; returns how many failed.
 async function casesRun(cases, only, args, label = '') {
@@ -126,10 +135,7 @@ async function screensAgainst(page, script, dir) {
     const d = await page.evaluate(async ([text, data]) => {
       if (window.tolva.script(text) !== 0) return null;
       const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
-      if (p.paint(at) !== 0) {
-        await p.loading();
-        p.paint(at);
-      }
+      while (p.paint(at)) await p.loading();
       const img = new Image();
       img.src = 'data:image/png;base64,' + data;
       await img.decode();
@@ -156,4 +162,4 @@ async function screensAgainst(page, script, dir) {
 }
 
 module.exports = { until, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
-  tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screensAgainst };
+  tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screensAgainst, painted };

@@ -23,7 +23,6 @@ const os = require('os');
 const path = require('path');
 const b = require('./browser.js');
 
-const names = ['chromium', 'firefox', 'webkit'];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function firstExisting(list) {
@@ -181,6 +180,7 @@ function puppeteerPage(p, context) {
     keyboard: { press: (k) => p.keyboard.press(k), down: (k) => p.keyboard.down(k), up: (k) => p.keyboard.up(k) },
     reload: () => p.reload(),
     goBack: () => p.goBack({ timeout: 5000 }).catch(() => {}),
+    screenshot: (o) => p.screenshot(o),
     url: () => p.url(),
     waitForTimeout: sleep,
     errors: async () => errors.slice(),
@@ -366,6 +366,12 @@ function webdriverPage(w) {
       await wdWatch(session);
     },
     goBack: () => session('POST', '/back', {}),
+    // The viewport as the window shows it, as a PNG.
+    async screenshot(o = {}) {
+      const png = Buffer.from(await session('GET', '/screenshot'), 'base64');
+      if (o.path) fs.writeFileSync(o.path, png);
+      return png;
+    },
     url: () => session('GET', '/url'),
     waitForTimeout: sleep,
     errors: async () => (await evaluate(() => (window.tolvaSeen ? window.tolvaSeen.errors : []))) || [],
@@ -379,12 +385,6 @@ function webdriverPage(w) {
 const launchers = { chromium: chromiumEngine, firefox: firefoxEngine, webkit: webkitEngine };
 
 // The engines to run: TOLVA_ENGINES=firefox,webkit (all three by default).
-function chosen() {
-  const want = (process.env.TOLVA_ENGINES || names.join(',')).split(',').map((s) => s.trim()).filter(Boolean);
-  for (const n of want) if (!names.includes(n)) throw new Error(`unknown engine '${n}' (${names.join(', ')})`);
-  return want;
-}
-
 function launchEngine(name, options) {
   return launchers[name](options);
 }
@@ -406,5 +406,5 @@ async function openGame(engine, url, view = { phone: true }) {
   return page;
 }
 
-module.exports = { names, chosen, launchEngine, openGame, shutdown, freePort, miniBrowserPath, webkitDesk, child, stop,
+module.exports = { launchEngine, openGame, shutdown, freePort, miniBrowserPath, webkitDesk, child, stop,
   webdriver, wdEvaluate, untilOpen };

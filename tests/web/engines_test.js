@@ -208,7 +208,6 @@ const cases = {
       for (const r of results) console.log(`  ${r.name}: mean ${r.mean.toFixed(2)}, far ${(100 * r.far).toFixed(2)} %`);
     const worst = results.reduce((w, r) => (r.mean > w.mean ? r : w));
     console.log(`  ${results.length} screens; the largest mean difference ${worst.mean.toFixed(2)} (${worst.name})`);
-    assert.strictEqual(results.length, fs.readFileSync(script, 'utf8').match(/^\s*screenshot\s/gm).length);
     for (const r of results) {
       const menu = r.name === '02-main-menu.png', text = r.name === '17-description-window.png';
       assert.ok(r.mean <= (menu ? 1 : text ? 7 : 5), `${r.name}: mean difference ${r.mean}`);

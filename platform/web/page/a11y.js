@@ -56,9 +56,12 @@ export function accessLayer(m, painter, onActivate) {
     onActivate();
     m._tolva_web_pointer(0, x, y);
     const from = m._tolva_web_frame_number();
+    let tries = 0;
+    // The release once a frame has taken the press; a page whose game no
+    // longer runs (another page plays) gives up after half a second.
     const later = () => {
       if (m._tolva_web_frame_number() > from) m._tolva_web_pointer(2, x, y);
-      else requestAnimationFrame(later);
+      else if (++tries < 30) requestAnimationFrame(later);
     };
     requestAnimationFrame(later);
   }
@@ -182,6 +185,12 @@ export function accessLayer(m, painter, onActivate) {
     // Reads the game's controls and notes now (tests, whose frames the page's clock does not run).
     sync,
     view: () => view,
+    // Another page plays now: the controls are out of reach and nothing more is said.
+    stop() {
+      layer.inert = true;
+      layer.setAttribute('aria-hidden', 'true');
+      region.hidden = true;
+    },
     heard: () => heard.slice(),
     region,
     layer,

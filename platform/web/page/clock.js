@@ -5,7 +5,7 @@
 // no frame at all: a still page costs the ticks and nothing else. A changed
 // frame, an input or anything that wakes the clock goes back to the
 // display's frames. While `paused()` (the page hidden, the tests' held
-// clock) no tick runs.
+// clock, another page playing) nothing runs at all; `wake()` starts it again.
 const tick = 1 / 60;
 const catchUpMost = 0.25;
 const stillTicks = 30;  // unchanged ticks before the timer takes over
@@ -49,6 +49,11 @@ export function clockStart(run, paused) {
   }
   function display(now) {
     rafPending = false;
+    // Paused (hidden, held, or another page plays): nothing runs until a wake.
+    if (paused()) {
+      last = null;
+      return;
+    }
     const changed = step(now);
     if (!changed && still >= stillTicks && !paused()) onTimer();
     else onDisplay();
@@ -56,9 +61,7 @@ export function clockStart(run, paused) {
   function timed() {
     timer = 0;
     if (paused()) {
-      // The display's frames stop with the page hidden: they resume it.
       last = null;
-      onDisplay();
       return;
     }
     if (step(performance.now())) onDisplay();

@@ -63,10 +63,15 @@ async function boot() {
   const folder = saveFolder();
   const owner = ownerCreate(folder);
   let stopped = false;
+  let layer = null;  // the screen reader's layer, once the game runs
   owner.onLost(() => {
     stopped = true;
-    if (kept) kept.close();
+    if (kept) {
+      kept.commit();  // what the last frames wrote goes before the connection closes
+      kept.close();
+    }
     audio.hiddenSet(true);
+    if (layer) layer.stop();
   });
   const store = owner.claim().then(() => storeOpen(troubled, early.database, folder));
 
@@ -130,7 +135,8 @@ async function boot() {
   const motionSet = () => m._tolva_web_motion_reduced(lessMotion && lessMotion.matches ? 1 : 0);
   motionSet();
   if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener('change', motionSet);
-  const layer = accessLayer(m, painter, () => firstTouch());
+  layer = accessLayer(m, painter, () => firstTouch());
+  if (stopped) layer.stop();
   performance.mark('tolva-pictures');
   await faceReady;
   performance.mark('tolva-font');
@@ -150,7 +156,7 @@ async function boot() {
   window.tolvaFirstFrame = performance.now();
 
   // --- frames (clock.js): a frame painted only when it changed ---
-  let clockHeld = false;
+  let clockHeld = false, updating = false;
   const clock = clockStart((n) => {
     if (resized) {
       resized = false;
@@ -167,7 +173,7 @@ async function boot() {
     if (changed) painter.paint(m._tolva_web_draw());
     layer.tick(changed);
     return changed;
-  }, () => document.hidden || clockHeld || stopped);
+  }, () => document.hidden || clockHeld || stopped || updating);
   // A screen reader's activation arrives as a click on the layer's element.
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'keydown', 'click', 'resize', 'visibilitychange'])
     window.addEventListener(type, () => clock.wake(), { capture: true, passive: true });
@@ -250,7 +256,7 @@ async function boot() {
   }
   if (topLevel) history.replaceState({ tolva: 'page' }, '');
   window.addEventListener('popstate', (e) => {
-    if (e.state && e.state.tolva === 'game') return;
+    if (stopped || (e.state && e.state.tolva === 'game')) return;
     m._tolva_web_key(27, 0);
     guardBack();
   });
@@ -270,7 +276,10 @@ async function boot() {
   // A new build is taken at the main menu, with no save on its way.
   const atPause = () => !stopped && !clockHeld && kept.idle() &&
     JSON.parse(m.UTF8ToString(m._tolva_web_state())).gamepage === 'mainmenu';
-  const updates = updatesWatch(atPause, () => owner.owns() && !stopped);
+  const updates = updatesWatch(atPause, () => owner.owns() && !stopped, (on) => {
+    updating = on;
+    if (!on) clock.wake();
+  }, () => kept.idle());
 
   // For tests and benchmarks: the game as scripts see it.
   window.tolva = {

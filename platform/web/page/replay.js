@@ -454,7 +454,10 @@ export class Painter {
         }
         drawable = this.raster(f[q + 1], f[q + 2], pw, ph, f[q + 7]);
         if (!drawable) {
-          ++missing;
+          // A picture that could not be had (its file never came) is left
+          // out rather than waited for: the frame is painted without it.
+          const p = this.pictures.get(f[q + 1] + '/' + f[q + 2]);
+          if (!(p && p.failed)) ++missing;
           continue;
         }
       }

@@ -217,7 +217,9 @@ export async function storeOpen(onProblem, opening, folder = saveFolder()) {
   const current = new Map(read.files);  // name -> bytes, or null once removed
   const versions = new Map();  // name -> count of stagings
   const due = new Set();  // names whose latest bytes no completed transaction holds
-  let inFlight = 0, reopening = null, closed = false, troubled = false;
+  const sent = new Map();  // name -> the version a transaction on its way holds
+  const retryAfter = 2000;  // ms after a refused write before the same files are tried again unasked
+  let inFlight = 0, reopening = null, closed = false, troubled = false, refusedAt = 0;
 
   const problem = (e) => {
     if (troubled) return;
@@ -237,6 +239,7 @@ export async function storeOpen(onProblem, opening, folder = saveFolder()) {
     }
     db = null;
     for (const n of current.keys()) due.add(n);
+    sent.clear();  // whatever was on its way goes with the connection
     if (!closed) reopen();
   };
   const reopen = () => {
@@ -257,11 +260,15 @@ export async function storeOpen(onProblem, opening, folder = saveFolder()) {
   };
   const commit = () => {
     if (closed || !due.size) return;
+    // After a refusal, the next try comes with the next change or a little later, not every frame.
+    if (refusedAt && performance.now() - refusedAt < retryAfter) return;
     if (!db) {
       reopen();
       return;
     }
-    const batch = [...due].map((n) => [n, current.get(n), versions.get(n)]);
+    // What is already on its way at its newest version is not sent again.
+    const batch = [...due].filter((n) => sent.get(n) !== versions.get(n)).map((n) => [n, current.get(n), versions.get(n)]);
+    if (!batch.length) return;
     let tx;
     try {
       tx = db.transaction(storeName, 'readwrite');
@@ -281,17 +288,24 @@ export async function storeOpen(onProblem, opening, folder = saveFolder()) {
       return;
     }
     ++inFlight;
-    tx.oncomplete = () => {
+    for (const [n, , v] of batch) sent.set(n, v);
+    const landed = () => {
       --inFlight;
+      for (const [n, , v] of batch) if (sent.get(n) === v) sent.delete(n);
+    };
+    tx.oncomplete = () => {
+      landed();
       for (const [n, , v] of batch) if (versions.get(n) === v) due.delete(n);
     };
     tx.onabort = () => {
-      --inFlight;
+      landed();
+      refusedAt = performance.now();
       problem(tx.error || new Error('storage refused the save'));
     };
     if (tx.commit) tx.commit();
   };
   const stage = (n, bytes) => {
+    refusedAt = 0;
     current.set(n, bytes);
     versions.set(n, (versions.get(n) || 0) + 1);
     due.add(n);

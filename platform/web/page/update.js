@@ -9,8 +9,11 @@ const checkEvery = 30 * 60 * 1000;  // ms between asking the host for a new buil
 const pauseEvery = 1000;  // ms between looks for a pause while a build waits
 
 // atPause(): whether the game is at a pause now; mayReload(): whether this
-// page may reload (it owns the saves). Resolves to the registration, or null.
-export function updatesWatch(atPause, mayReload) {
+// page may reload (it owns the saves); hold(on): the game is held from the
+// moment the new build is asked for until the page reloads (or the build goes
+// away), so that no new write begins; idle(): no save on its way.
+// Resolves to the registration, or null.
+export function updatesWatch(atPause, mayReload, hold, idle) {
   let container = null;
   try {
     container = navigator.serviceWorker || null;
@@ -26,9 +29,25 @@ export function updatesWatch(atPause, mayReload) {
         timer = null;
         return;
       }
-      if (!mayReload() || !atPause()) return;
+      if (!mayReload()) {
+        // Another page plays now: it takes the build itself.
+        clearInterval(timer);
+        timer = null;
+        return;
+      }
+      if (!atPause()) return;
       taking = true;
       clearInterval(timer);
+      timer = null;
+      hold(true);
+      waiting.addEventListener('statechange', () => {
+        // Gone before it took over (a newer build replaced it): play on.
+        if (waiting.state === 'redundant' && taking) {
+          taking = false;
+          hold(false);
+          waitingSeen();
+        }
+      });
       waiting.postMessage({ type: 'take' });
     };
     const waitingSeen = () => {
@@ -45,7 +64,10 @@ export function updatesWatch(atPause, mayReload) {
     waitingSeen();
     container.addEventListener('controllerchange', () => {
       // Only the page that asked for the new build reloads; the others wait for a touch.
-      if (taking) location.reload();
+      if (!taking) return;
+      // Held since the build was asked for; what was on its way lands first.
+      const go = () => (idle() ? location.reload() : setTimeout(go, 50));
+      go();
     });
     const check = () => {
       if (document.hidden || Date.now() - lastCheck < checkEvery / 6) return;
