@@ -366,9 +366,11 @@ function webdriverPage(w) {
       await wdWatch(session);
     },
     goBack: () => session('POST', '/back', {}),
-    // The viewport as the window shows it, as a PNG.
+    // The game's canvas as the page painted it, as a PNG (WebKitGTK's driver
+    // drops the connection when asked for a screenshot of the window here).
     async screenshot(o = {}) {
-      const png = Buffer.from(await session('GET', '/screenshot'), 'base64');
+      const url = await evaluate(() => document.getElementById('game').toDataURL('image/png'));
+      const png = Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
       if (o.path) fs.writeFileSync(o.path, png);
       return png;
     },
