@@ -9,7 +9,6 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('./serve.js');
 const b = require('./browser.js');
 
 const [site, ...only] = process.argv.slice(2);
@@ -241,15 +240,4 @@ const cases = {
   },
 };
 
-(async () => {
-  const server = await serve(site);
-  const browser = await b.launch();
-  let failed = 0;
-  try {
-    failed = await b.casesRun(cases, only, [server.url, browser]);
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  process.exit(failed ? 1 : 0);
-})();
+b.suiteMain(site, (url, browser) => b.casesRun(cases, only, [url, browser]));

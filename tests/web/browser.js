@@ -5,6 +5,7 @@
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
+const { serve } = require('./serve.js');
 
 const chromiumPath = process.env.TOLVA_CHROMIUM || '/usr/bin/chromium';
 // Chromium's sandbox cannot start as root: only then is it switched off.
@@ -91,6 +92,26 @@ async function until(fn, what, timeout = 15000, every = 100) {
   }
 }
 
+// A suite's program: the site served, Chromium started, run(url, browser)
+// played (it gives how many cases failed), both closed, and the exit status.
+function suiteMain(site, run) {
+  (async () => {
+    const server = await serve(site);
+    const browser = await launch();
+    let failed = 0;
+    try {
+      failed = (await run(server.url, browser)) || 0;
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+    process.exit(failed ? 1 : 0);
+  })().catch((e) => {
+    console.error(e && e.stack || e);
+    process.exit(1);
+  });
+}
+
 // The frame the game drew last, painted once every picture it needs is in
 // (a picture that cannot be had is left out by the painter).
 async function painted(page) {
@@ -162,4 +183,4 @@ async function screensAgainst(page, script, dir) {
 }
 
 module.exports = { until, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
-  tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screensAgainst, painted };
+  tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screensAgainst, painted, suiteMain };

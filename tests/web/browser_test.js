@@ -462,15 +462,4 @@ const cases = {
 
 };
 
-(async () => {
-  const server = await serve(site);
-  const browser = await b.launch();
-  let failed = 0;
-  try {
-    failed = await b.casesRun(cases, only, [server.url, browser]);
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  process.exit(failed ? 1 : 0);
-})();
+b.suiteMain(site, (url, browser) => b.casesRun(cases, only, [url, browser]));

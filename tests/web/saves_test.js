@@ -638,19 +638,8 @@ async function measure(url, browser, times, names) {
   }
 }
 
-(async () => {
-  const server = await serve(site);
-  const browser = await b.launch();
-  let failed = 0;
-  try {
-    if (measureAt >= 0) {
-      await measure(server.url, browser, Number(args[measureAt + 1]), only);
-    } else {
-      failed = await b.casesRun(cases, only, [server.url, browser]);
-    }
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  process.exit(failed ? 1 : 0);
-})();
+b.suiteMain(site, async (url, browser) => {
+  if (measureAt < 0) return b.casesRun(cases, only, [url, browser]);
+  await measure(url, browser, Number(args[measureAt + 1]), only);
+  return 0;
+});
