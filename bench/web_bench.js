@@ -27,7 +27,7 @@
 //                        50 different quizzes and after 100
 //
 //   node bench/web_bench.js SITE OUT.json [SECTION ...]   (sections: visit
-//   frame replay saves phone, or of phone only still confetti memory; all when
+//   frame replay saves phone, or of phone only visits still confetti memory; all when
 //   none is named)
 'use strict';
 const fs = require('fs');
@@ -222,6 +222,26 @@ const watchTasks = () => {
     // no long-task timing in this browser
   }
 };
+// Waits for the game's first frame without putting anything of the driver's
+// into the page while it starts (playwright's waitForFunction evaluates its
+// injected script of some 330 KB there, 50 ms of a slowed main thread): a
+// plain timer in the page, asked over CDP. The time is the page's own mark.
+async function firstFrameSeen(cdp) {
+  const expression = `new Promise((resolve, reject) => {
+    const t0 = Date.now();
+    const look = () => (window.tolvaFirstFrame && window.tolva ? resolve(true)
+      : Date.now() - t0 > 60000 ? reject(new Error('no first frame')) : setTimeout(look, 100));
+    look();
+  })`;
+  for (;;) {
+    const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true }).catch((e) => ({ lost: e }));
+    // A context destroyed by the navigation still under way: asked again in the new one.
+    if (!r.lost && !r.exceptionDetails) return;
+    if (r.exceptionDetails && /no first frame/.test(JSON.stringify(r.exceptionDetails))) throw new Error('no first frame');
+    await new Promise((res) => setTimeout(res, 50));
+  }
+}
+
 const beforeFirstFrame = () => {
   const t = window.tolvaFirstFrame;
   const nav = performance.getEntriesByType('navigation')[0];
@@ -237,16 +257,16 @@ async function phoneVisits(browser, url) {
     const context = await browser.newContext(b.phone);
     await context.addInitScript(watchTasks);
     const page = await context.newPage();
-    await throttle(context, page, 4, slow4g);
-    await page.goto(url);
-    await page.waitForFunction(() => window.tolvaFirstFrame && window.tolva, null, { timeout: 60000 });
+    const cdp = await throttle(context, page, 4, slow4g);
+    await page.goto(url, { waitUntil: 'commit' });
+    await firstFrameSeen(cdp);
     fresh.push(await page.evaluate(beforeFirstFrame));
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
     // Everything the service worker keeps has arrived before the repeat visit.
     await page.waitForTimeout(3000);
-    await page.reload();
-    await page.waitForFunction(() => window.tolvaFirstFrame && window.tolva, null, { timeout: 60000 });
+    await page.reload({ waitUntil: 'commit' });
+    await firstFrameSeen(cdp);
     again.push(await page.evaluate(beforeFirstFrame));
     await context.close();
   }
@@ -426,7 +446,7 @@ async function phoneMemory() {
     if (wanted('frame')) await firstFrame(browser, server.url);
     if (wanted('replay')) await replay(browser, server.url);
     if (wanted('saves')) await survival(browser, server.url);
-    if (wanted('phone')) await phoneVisits(browser, server.url);
+    if (wanted('phone') || wanted('visits')) await phoneVisits(browser, server.url);
     if (wanted('phone') || wanted('still')) await phoneStill(browser, server.url);
     if (wanted('phone') || wanted('confetti')) await phoneConfetti(browser, server.url);
   } finally {

@@ -36,21 +36,23 @@ function(tolva_web_module target output export environment)
     -sALLOW_MEMORY_GROWTH=1)
 endfunction()
 
-add_executable(tolva_web platform/web/web.cpp platform/web/web_fs.cpp)
+# The image manifest inside the module, as bytes: the module has no files of its own.
+tolva_embed_file("${CMAKE_SOURCE_DIR}/assets/images.txt" embedded_images_txt IMAGES_CARRIED)
+add_executable(tolva_web platform/web/web.cpp platform/web/web_fs.cpp ${IMAGES_CARRIED})
 tolva_web_module(tolva_web tolva Tolva web,node)
 target_compile_options(tolva_web PRIVATE ${web_size_options})
 target_link_libraries(tolva_web PRIVATE tolva_game)
-set_target_properties(tolva_web PROPERTIES
-  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js;${CMAKE_SOURCE_DIR}/assets/images.txt")
+set_target_properties(tolva_web PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js")
 target_link_options(tolva_web PRIVATE
   ${TOLVA_WEB_OPT}
   -sINITIAL_MEMORY=33554432
   --no-entry
   "-sEXPORTED_FUNCTIONS=${web_exports}"
-  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPU8,HEAPF64"
-  --js-library "${CMAKE_SOURCE_DIR}/platform/web/library.js"
-  --embed-file "${CMAKE_SOURCE_DIR}/assets/images.txt@/assets/images.txt"
-  -lnodefs.js)
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAPF64"
+  # No file system in the glue (a third of its size): the saves go to the
+  # page's keeper, the manifest is carried, a script's files go to the host.
+  -sFILESYSTEM=0
+  --js-library "${CMAKE_SOURCE_DIR}/platform/web/library.js")
 
 # The sound generator, unchanged: the same bytes as the native tool writes.
 add_executable(tolva_soundgen tools/soundgen.cpp)

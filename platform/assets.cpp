@@ -12,12 +12,17 @@ asset_paths &paths() {
     return p;
 }
 
-// The lines of a text file, each without its comment ('#' on) and line end,
-// split at spaces and tabs; false when the file cannot be read.
-bool words_read(const std::string &file, std::vector<std::vector<std::string>> &lines) {
-    std::string text;
-    if (!text_file_read(file, text)) return false;
-    lines.clear();
+// The image manifest's text when the build carries it inside the game (a
+// binding without files); else it is read from the source folder.
+std::string_view &carried_images() {
+    static std::string_view text;
+    return text;
+}
+
+// The lines of a text, each without its comment ('#' on) and line end, split
+// at spaces and tabs.
+std::vector<std::vector<std::string>> words_split(std::string_view text) {
+    std::vector<std::vector<std::string>> lines;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -36,6 +41,14 @@ bool words_read(const std::string &file, std::vector<std::vector<std::string>> &
         lines.push_back(std::move(words));
         pos = end + 1;
     }
+    return lines;
+}
+
+// The words of a text file's lines; false when the file cannot be read.
+bool words_read(const std::string &file, std::vector<std::vector<std::string>> &lines) {
+    std::string text;
+    if (!text_file_read(file, text)) return false;
+    lines = words_split(text);
     return true;
 }
 
@@ -58,11 +71,14 @@ bool text_file_read(const std::string &path, std::string &text) {
 
 const asset_paths &assets_paths() { return paths(); }
 void assets_paths_set(const asset_paths &p) { paths() = p; }
+void assets_images_carried_set(std::string_view text) { carried_images() = text; }
 
 bool assets_images_load() {
-    std::string file = paths().source_dir + "/images.txt";
+    std::string file = carried_images().empty() ? paths().source_dir + "/images.txt" : "images.txt";
     std::vector<std::vector<std::string>> lines;
-    if (!words_read(file, lines)) {
+    if (!carried_images().empty())
+        lines = words_split(carried_images());
+    else if (!words_read(file, lines)) {
         std::fprintf(stderr, "tolva: cannot read %s\n", file.c_str());
         return false;
     }

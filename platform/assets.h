@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct asset_paths {
@@ -15,6 +16,10 @@ void assets_paths_set(const asset_paths &p);
 
 // The whole of a file as bytes; false when it cannot be read.
 bool text_file_read(const std::string &path, std::string &text);
+
+// The image manifest's text, carried inside the game by a build without files
+// (the browser's); it must outlive the game. Empty: read from the source folder.
+void assets_images_carried_set(std::string_view text);
 
 // Reads assets/images.txt and registers every image with the runtime.
 // Returns false (with a message on stderr) when the manifest is missing or malformed.

@@ -55,12 +55,20 @@ void run_frames(long long n) {
     for (long long i = 0; i < n; ++i) frame_run();
 }
 
-std::string write_file(const std::string &path, const std::string &text) {
+bool disk_write(const std::string &path, const std::string &text) {
     std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (!out) return "cannot write " + path;
+    if (!out) return false;
     const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0 || !whole) return "cannot write " + path;
-    return "";
+    return std::fclose(out) == 0 && whole;
+}
+
+script_files &files() {
+    static script_files f{text_file_read, disk_write};
+    return f;
+}
+
+std::string write_file(const std::string &path, const std::string &text) {
+    return files().write(path, text) ? "" : "cannot write " + path;
 }
 
 std::string pointer_command(pointer_action action, const std::vector<std::string> &w) {
@@ -91,6 +99,7 @@ void script_command_register(const std::string &name, script_command fn) { comma
 void script_state_fields_set(void (*fn)(json_writer &)) { state_fields = fn; }
 void script_screenshot_set(std::string (*fn)(const std::string &)) { screenshot = fn; }
 void script_draw_dumps_set(bool on) { draw_dumps = on; }
+void script_files_set(const script_files &f) { files() = f; }
 
 std::string script_line_run(std::string_view raw) {
     std::string_view line = raw;
@@ -216,7 +225,7 @@ std::string script_line_run(std::string_view raw) {
         if (w.size() != 2) return "expected: " + cmd + " FILE";
         if (cmd == "clipboard-save") return write_file(w[1], services().clipboard);
         std::string text;
-        if (!text_file_read(w[1], text)) return "cannot read " + w[1];
+        if (!files().read(w[1], text)) return "cannot read " + w[1];
         services().clipboard = std::move(text);
         return "";
     }
@@ -261,7 +270,7 @@ int script_text_run(const std::string &name, std::string_view text) {
 
 int script_file_run(const std::string &path) {
     std::string text;
-    if (!text_file_read(path, text)) {
+    if (!files().read(path, text)) {
         std::fprintf(stderr, "%s:0: cannot read the script\n", path.c_str());
         return 2;
     }

@@ -28,6 +28,15 @@ void script_screenshot_set(std::string (*fn)(const std::string &path));
 // bindings that play the same script can be compared byte for byte.
 void script_draw_dumps_set(bool on);
 
+// Where a script's files (state, screenshot, clipboard-load, clipboard-save)
+// are read and written: the disk by default; a binding without a file system
+// of its own hands them to its host. Each returns false when it cannot.
+struct script_files {
+    bool (*read)(const std::string &path, std::string &text);
+    bool (*write)(const std::string &path, const std::string &text);
+};
+void script_files_set(const script_files &files);
+
 // Runs one command line. Returns "" or an error message.
 std::string script_line_run(std::string_view line);
 // Runs a whole script; on a bad line prints "FILE:LINE: message" to stderr and

@@ -37,4 +37,22 @@ mergeInto(LibraryManager.library, {
     var host = Module['tolvaHost'];
     if (host && host.fileOpen) host.fileOpen();
   },
+  // A script's files (the module has no file system of its own): the bytes in
+  // memory from malloc, which the game frees, with their length; 0 when the
+  // host has no such file.
+  tolva_host_script_read__deps: ['malloc'],
+  tolva_host_script_read: function (path, pathLength, lengthOut) {
+    var host = Module['tolvaHost'];
+    var bytes = host && host.scriptRead ? host.scriptRead(UTF8ToString(path, pathLength)) : null;
+    if (!bytes) return 0;
+    var at = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, at);
+    HEAP32[lengthOut >> 2] = bytes.length;
+    return at;
+  },
+  tolva_host_script_write: function (path, pathLength, data, length) {
+    var host = Module['tolvaHost'];
+    if (!host || !host.scriptWrite) return 0;
+    return host.scriptWrite(UTF8ToString(path, pathLength), HEAPU8.slice(data, data + length)) ? 1 : 0;
+  },
 });

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,18 @@ void tolva_host_clipboard_write(const char *text, int length);
 void tolva_host_clipboard_read();
 void tolva_host_file_save(const char *name, int name_length, const char *text, int length);
 void tolva_host_file_open();
+// A script's files, where the host keeps them (under Node: a folder); 0 when it cannot.
+char *tolva_host_script_read(const char *path, int path_length, int *length);
+int tolva_host_script_write(const char *path, int path_length, const char *data, int length);
 }
+
+// The image manifest, carried inside the module by the build.
+extern const unsigned char embedded_images_txt[];
+extern const size_t embedded_images_txt_size;
 
 namespace {
 
 constexpr const char *save_folder = "/saves";
-constexpr const char *asset_folder = "/assets";  // images.txt, packed into the module by the build
 
 // The draw list as numbers for the page to read from the module's memory: a
 // head (command count, line count, where the text is and its length, where
@@ -124,6 +131,20 @@ void page_file_save(std::string_view name, std::string_view text) {
 }
 void page_file_open() { tolva_host_file_open(); }
 
+bool host_script_read(const std::string &path, std::string &text) {
+    int length = 0;
+    char *data = tolva_host_script_read(path.data(), static_cast<int>(path.size()), &length);
+    if (!data) return false;
+    text.assign(data, static_cast<size_t>(length));
+    std::free(data);
+    return true;
+}
+
+bool host_script_write(const std::string &path, const std::string &text) {
+    return tolva_host_script_write(path.data(), static_cast<int>(path.size()), text.data(),
+                                   static_cast<int>(text.size())) != 0;
+}
+
 const char *handed(std::string s) {
     web().text = std::move(s);
     return web().text.c_str();
@@ -150,7 +171,9 @@ EMSCRIPTEN_KEEPALIVE void tolva_web_files_forget() {
 // the headless binding). 1 when started.
 EMSCRIPTEN_KEEPALIVE int tolva_web_start(int seed, int with_sound) {
     fs_ensure();
-    assets_paths_set(asset_paths{asset_folder, asset_folder});
+    assets_images_carried_set(
+        std::string_view(reinterpret_cast<const char *>(embedded_images_txt), embedded_images_txt_size));
+    script_files_set(script_files{host_script_read, host_script_write});
     audio_backend_set(with_sound ? audio_backend{page_play, page_gain} : audio_backend{});
     // The fake clipboard until the page hands over its own (tolva_web_page_services).
     service_hooks_set(service_hooks{});

@@ -24,6 +24,22 @@ async function playWasm(site, dir, script) {
     fileRemove(name) {
       fs.rmSync(path.join(saves, name), { force: true });
     },
+    // A script's files (state, screenshot, the clipboard's), in DIR as the headless binary has them in its folder.
+    scriptRead(name) {
+      try {
+        return fs.readFileSync(path.resolve(dir, name));
+      } catch (e) {
+        return null;
+      }
+    },
+    scriptWrite(name, bytes) {
+      try {
+        fs.writeFileSync(path.resolve(dir, name), bytes);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
   };
   const errors = [];
   const m = await factory({
@@ -39,9 +55,6 @@ async function playWasm(site, dir, script) {
     m._tolva_web_file_load(cstring(m, name), at, bytes.length);
     m._free(at);
   }
-  m.FS.mkdir('/here');
-  m.FS.mount(m.FS.filesystems.NODEFS, { root: path.resolve(dir) }, '/here');
-  m.FS.chdir('/here');
   if (!m._tolva_web_start(1, 0)) throw new Error('the game did not start');
   const text = fs.readFileSync(script, 'utf8');
   const rc = m._tolva_web_script(cstring(m, text));

@@ -7,10 +7,10 @@ import { Painter, fontFamily, paintAhead } from './replay.js';
 import { audioCreate } from './audio.js';
 import { storeOpen, saveFolder } from './store.js';
 import { clockStart } from './clock.js';
-import { accessLayer } from './a11y.js';
-import { backupHost } from './backup.js';
 import { ownerCreate } from './owner.js';
-import { updatesWatch } from './update.js';
+// After the first frame (not needed to show it): the screen reader's layer
+// (a11y.js), the clipboard and files of the backup code (backup.js) and the
+// watch for a new build (update.js).
 
 const seed = 1;
 
@@ -63,7 +63,8 @@ async function boot() {
   const folder = saveFolder();
   const owner = ownerCreate(folder);
   let stopped = false;
-  let layer = null;  // the screen reader's layer, once the game runs
+  // The screen reader's layer: a stand-in until a11y.js has arrived after the first frame.
+  let layer = { tick() {}, place() {}, stop() {} };
   owner.onLost(() => {
     stopped = true;
     if (kept) {
@@ -71,7 +72,7 @@ async function boot() {
       kept.close();
     }
     audio.hiddenSet(true);
-    if (layer) layer.stop();
+    layer.stop();
   });
   const store = owner.claim().then(() => storeOpen(troubled, early.database, folder));
 
@@ -118,7 +119,6 @@ async function boot() {
   if (kept.large.length)
     notice(`A saved file was too large to read. It is kept aside in this browser as ${kept.large.join(', ')}, and Tolva goes on without it.`);
   if (!m._tolva_web_start(seed, 1)) throw new Error('the game did not start');
-  Object.assign(host, backupHost(m, withCString));
   m._tolva_web_page_services();
   performance.mark('tolva-started');
   await nextTask();
@@ -135,8 +135,6 @@ async function boot() {
   const motionSet = () => m._tolva_web_motion_reduced(lessMotion && lessMotion.matches ? 1 : 0);
   motionSet();
   if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener('change', motionSet);
-  layer = accessLayer(m, painter, () => firstTouch());
-  if (stopped) layer.stop();
   performance.mark('tolva-pictures');
   await faceReady;
   performance.mark('tolva-font');
@@ -151,7 +149,6 @@ async function boot() {
   performance.mark('tolva-first-paint');
   dirty = false;
   loading.remove();
-  layer.tick(true);
   performance.mark('tolva-first-frame');
   window.tolvaFirstFrame = performance.now();
 
@@ -273,13 +270,25 @@ async function boot() {
 
   audio.make('sound_worker.js');
   painter.warm();
-  // A new build is taken at the main menu, with no save on its way.
-  const atPause = () => !stopped && !clockHeld && kept.idle() &&
-    JSON.parse(m.UTF8ToString(m._tolva_web_state())).gamepage === 'mainmenu';
-  const updates = updatesWatch(atPause, () => owner.owns() && !stopped, (on) => {
-    updating = on;
-    if (!on) clock.wake();
-  }, () => kept.idle());
+  // The game plays on without them if they cannot be fetched (the connection
+  // lost right after the first frame): they come with the next visit.
+  const later = await Promise.all([import('./a11y.js'), import('./backup.js'), import('./update.js')])
+    .catch((e) => console.warn('Tolva: a part of the page did not load:', e));
+  let updates = null;
+  if (later) {
+    const [{ accessLayer }, { backupHost }, { updatesWatch }] = later;
+    layer = accessLayer(m, painter, () => firstTouch());
+    if (stopped) layer.stop();
+    else layer.tick(true);
+    Object.assign(host, backupHost(m, withCString));
+    // A new build is taken at the main menu, with no save on its way.
+    const atPause = () => !stopped && !clockHeld && kept.idle() &&
+      JSON.parse(m.UTF8ToString(m._tolva_web_state())).gamepage === 'mainmenu';
+    updates = updatesWatch(atPause, () => owner.owns() && !stopped, (on) => {
+      updating = on;
+      if (!on) clock.wake();
+    }, () => kept.idle());
+  }
 
   // For tests and benchmarks: the game as scripts see it.
   window.tolva = {
