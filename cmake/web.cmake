@@ -13,8 +13,11 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # 2.9 us all at -O2 (133 KB gzip against 130 KB so).
 set(TOLVA_WEB_OPT -Os CACHE STRING "The browser module's optimisation level")
 set(TOLVA_WEB_RUNTIME_OPT -O2 CACHE STRING "The optimisation level of the runtime (the frame's hot path)")
-set(web_size_options ${TOLVA_WEB_OPT} -fno-exceptions -fno-rtti)
-target_compile_options(tolva_runtime PRIVATE ${TOLVA_WEB_RUNTIME_OPT} -fno-exceptions -fno-rtti)
+# Link-time optimisation across the game and the runtime, and emscripten's
+# small allocator: 8.7 KB gzip less, and a tick with its draw list no slower
+# (Node, runs taken in turn: 6.2-10.4 us against 7.1-10.9 us without them).
+set(web_size_options ${TOLVA_WEB_OPT} -fno-exceptions -fno-rtti -flto)
+target_compile_options(tolva_runtime PRIVATE ${TOLVA_WEB_RUNTIME_OPT} -fno-exceptions -fno-rtti -flto)
 target_compile_options(tolva_game PRIVATE ${web_size_options})
 
 # Emscripten's optimiser runs on Node and needs Debian's Node packages.
@@ -45,6 +48,8 @@ target_link_libraries(tolva_web PRIVATE tolva_game)
 set_target_properties(tolva_web PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js")
 target_link_options(tolva_web PRIVATE
   ${TOLVA_WEB_OPT}
+  -flto
+  -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
   --no-entry
   "-sEXPORTED_FUNCTIONS=${web_exports}"

@@ -19,7 +19,9 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
   let silent = false, finished = false;
   const failures = [];  // why each try of the worker failed
   let hidden = false;
-  const pcm = new Map();      // name -> { rate, channels: [Float32Array] }, from the worker
+  // name -> { rate, channels: [Int16Array] }, from the worker; each goes once its AudioBuffer is made.
+  const pcm = new Map();
+  let made = 0;
   const buffers = new Map();  // name -> AudioBuffer
   const voices = new Map();   // id -> { name, loop, gain, node, source }
   let nextVoice = 1;
@@ -33,8 +35,12 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
     const p = pcm.get(name);
     if (!p) return null;
     b = ctx.createBuffer(p.channels.length, p.channels[0].length, p.rate);
-    p.channels.forEach((c, i) => b.copyToChannel(c, i));
+    p.channels.forEach((c, i) => {
+      const samples = b.getChannelData(i);
+      for (let k = 0; k < c.length; ++k) samples[k] = c[k] / 32768;
+    });
     buffers.set(name, b);
+    pcm.delete(name);
     return b;
   };
 
@@ -88,6 +94,7 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
         w.terminate();
         worker = null;
         pcm.clear();
+        made = 0;
         failures.push(why);
         if (failures.length < tries) {
           console.warn(`Tolva's sounds: try ${attempt} failed (${why}); starting again`);
@@ -110,8 +117,8 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
         } else if (m.started) {
           wait(makeMs);
         } else if (m.done) {
-          if (pcm.size !== soundCount) {
-            fail(`${pcm.size} of ${soundCount} sounds made`);
+          if (made !== soundCount) {
+            fail(`${made} of ${soundCount} sounds made`);
             return;
           }
           clearTimeout(timer);
@@ -121,6 +128,7 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
           finished = true;
           startWaiting();
         } else {
+          if (!pcm.has(m.name) && !buffers.has(m.name)) ++made;
           pcm.set(m.name, { rate: m.rate, channels: m.channels });
         }
       };
@@ -167,7 +175,7 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
     // For the tests: what is ready and running.
     status() {
       return {
-        unlocked, made: pcm.size, madeMs, silent, failures: failures.slice(), making: worker !== null, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
+        unlocked, made, madeMs, silent, failures: failures.slice(), making: worker !== null, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
         playing: [...voices.values()].filter((v) => v.source).map((v) => ({ name: v.name, loop: v.loop, gain: v.gain })),
       };
     },

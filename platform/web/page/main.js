@@ -3,7 +3,7 @@
 // pointer (touch, mouse or pen as the one pointer), letter keys, Backspace and
 // Escape (and the phone's back gesture as Escape), plays its sounds and keeps
 // its saves, while it is the one page that owns them (owner.js).
-import { Painter, fontFamily, paintAhead } from './replay.js';
+import { Painter, fontFamily, decodeAhead } from './replay.js';
 import { audioCreate } from './audio.js';
 import { storeOpen, saveFolder } from './store.js';
 import { clockStart } from './clock.js';
@@ -49,7 +49,7 @@ async function boot() {
   const early = window.tolvaEarly || {};
   const compiled = early.module || WebAssembly.compileStreaming(fetch('tolva.wasm'));
   const pack = (early.images || fetch('images.json')).then((r) => r.json()).then((p) => {
-    paintAhead(canvas, p);
+    decodeAhead(p);
     return p;
   });
   const audio = audioCreate();

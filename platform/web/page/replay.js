@@ -11,7 +11,10 @@ export const surfaceHeight = 854;
 export const fontFamily = 'TolvaQuicksand';
 
 const cmdSize = 10, lineSize = 6;
-const rasterBudget = 6e6;  // pixels of drawn pictures kept before the least used go (24 MB)
+// Pixels of drawn pictures kept before the least used go (16 MB): the
+// confetti, kept ready for the next solve (2.5 Mpx), and the pictures of the
+// screens last seen; those of the screen on show are never dropped.
+const rasterBudget = 4e6;
 const faintest = 4 / 255;  // a picture drawn this faint changes a pixel by 4 levels of 255 at most
 const wholeShare = 0.6;  // a change over more of the surface than this paints all of it
 // Pictures drawn at no more than this many pixels a design unit and
@@ -19,18 +22,12 @@ const wholeShare = 0.6;  // a change over more of the surface than this paints a
 // width that fly past in under a second.
 const coarse = { confetti: 1 };
 
-// Before the game module is in (it is the largest download): the canvas
-// sized, and given its first fill, which costs the most of any (the browser
-// makes its pixels then); the first pack's pictures decoding. The painter
-// made later takes over both.
-export function paintAhead(canvas, pack) {
-  const ctx = canvas.getContext('2d', { alpha: false });
-  const [w, h] = canvasSize(canvas);
-  canvas.width = w;
-  canvas.height = h;
-  ctx.fillStyle = '#000';
-  ctx.fillRect(0, 0, w, h);
-  ctx.getImageData(0, 0, 1, 1);  // the fill done now, not at the first frame
+// Before the game module is in (it is the largest download): the first
+// pack's pictures decoding; the painter made later takes them over. The
+// canvas is not sized ahead: its first fill and the compositor's copy of it
+// (some 45 ms of a phone's main thread) would then land on a repeat visit's
+// start, where the module is in at once, on top of the first frame's.
+export function decodeAhead(pack) {
   pack.decoded = {};
   for (const [name, svg] of Object.entries(pack.svg || {})) pack.decoded[name] = svgDecode(svg);
 }
@@ -57,7 +54,7 @@ export class Painter {
     this.ctx = canvas.getContext('2d', { alpha: false });
     this.m = module;
     this.svg = Object.assign({}, pack.svg);  // "name/frame" -> SVG text
-    this.early = pack.decoded || {};  // "name/frame" -> promise of the image (paintAhead)
+    this.early = pack.decoded || {};  // "name/frame" -> promise of the image (decodeAhead)
     this.pixels = pack.pixels || {};  // "name/frame" -> [sx, sy, sw, sh, x, y, w, h, fw, fh] (web_site.py)
     this.sheetUrl = pack.sheet;
     this.moreUrl = pack.more;
@@ -90,7 +87,6 @@ export class Painter {
   layout() {
     const [w, h] = canvasSize(this.canvas);
     if (w === this.width && h === this.height) return false;
-    // A canvas sized ahead (paintAhead) is kept as it is: sizing clears it.
     if (this.canvas.width !== w || this.canvas.height !== h) {
       this.canvas.width = w;
       this.canvas.height = h;

@@ -25,11 +25,13 @@ function wavToSamples(bytes) {
     }
     at += 8 + size + (size & 1);
   }
+  // As 16-bit samples, as the file has them: half the memory of floats while
+  // the page keeps them (until a sound is first played).
   const frames = data ? Math.floor(data.size / (2 * channels)) : 0;
   const out = [];
-  for (let c = 0; c < channels; ++c) out.push(new Float32Array(frames));
+  for (let c = 0; c < channels; ++c) out.push(new Int16Array(frames));
   for (let i = 0; i < frames; ++i)
-    for (let c = 0; c < channels; ++c) out[c][i] = view.getInt16(data.at + 2 * (i * channels + c), true) / 32768;
+    for (let c = 0; c < channels; ++c) out[c][i] = view.getInt16(data.at + 2 * (i * channels + c), true);
   return { rate, channels: out };
 }
 
