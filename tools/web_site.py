@@ -35,6 +35,7 @@ import hashlib
 import json
 import os
 import shutil
+import subprocess
 import struct
 import sys
 import zlib
@@ -50,6 +51,8 @@ PIXEL_IMAGES = [("character", 170, "characters", make_characters.PICTURE, False)
                 ("hidden_character", 20, "hidden", make_characters.HIDDEN, True)]
 SHEET_COLUMNS = 17
 
+# Scripts that are not modules: the service worker and the sound worker (importScripts).
+CLASSIC_SCRIPTS = {"sw.js", "sound_worker.js"}
 PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "clock.js", "a11y.js", "backup.js", "owner.js",
               "update.js", "sound_worker.js", "manifest.webmanifest"]
 
@@ -200,13 +203,34 @@ def main():
         logo = f.read().strip().replace("<svg ", '<svg role="img" aria-label="Tolva" ', 1)
     with open(os.path.join(page, "index.html"), encoding="utf-8") as f:
         write(os.path.join(site, "index.html"), f.read().replace("@LOGO@", logo))
+    scripts = []
     for name in PAGE_FILES:
         with open(os.path.join(page, name), "rb") as f:
-            write(os.path.join(site, name), f.read())
+            data = f.read()
+        if name.endswith(".js"):
+            scripts.append({"name": name, "module": name not in CLASSIC_SCRIPTS, "text": data.decode("utf-8")})
+        else:
+            write(os.path.join(site, name), data)
+    for s in js_strip(a.source, scripts):
+        write(os.path.join(site, s["name"]), s["text"])
     with open(a.font_licence, "rb") as f:
         write(os.path.join(site, "fonts", "OFL.txt"), f.read())
 
-    write(os.path.join(site, "sw.js"), service_worker(page, site))
+    sw = service_worker(page, site)
+    write(os.path.join(site, "sw.js"), js_strip(a.source, [{"name": "sw.js", "module": False, "text": sw}])[0]["text"])
+
+
+def js_strip(source, scripts):
+    """The scripts without their comments and indentation (tools/js_strip.js, on Node with Debian's acorn)."""
+    node = shutil.which("node")
+    if not node:
+        sys.exit("web_site.py: node is needed to put the page's scripts together")
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    run = subprocess.run([node, os.path.join(source, "tools", "js_strip.js")], input=json.dumps(scripts).encode(),
+                         stdout=subprocess.PIPE, env=env, check=False)
+    if run.returncode != 0:
+        sys.exit("web_site.py: the page's scripts could not be stripped")
+    return json.loads(run.stdout)
 
 
 def service_worker(page, site):

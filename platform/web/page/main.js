@@ -3,7 +3,7 @@
 // pointer (touch, mouse or pen as the one pointer), letter keys, Backspace and
 // Escape (and the phone's back gesture as Escape), plays its sounds and keeps
 // its saves, while it is the one page that owns them (owner.js).
-import { Painter, fontFamily, decodeAhead } from './replay.js';
+import { Painter, fontFamily, decodeAhead, sizeAhead } from './replay.js';
 import { audioCreate } from './audio.js';
 import { storeOpen, saveFolder } from './store.js';
 import { clockStart } from './clock.js';
@@ -52,6 +52,14 @@ async function boot() {
     decodeAhead(p);
     return p;
   });
+  // Where the module is still on its way a while after the pictures (a slow
+  // connection, a first visit), the canvas gets its first fill meanwhile; a
+  // module that is in by then (a repeat visit) finds a main thread free of it.
+  let moduleIn = false;
+  compiled.then(() => { moduleIn = true; }, () => {});
+  pack.then(() => setTimeout(() => {
+    if (!moduleIn) sizeAhead(canvas);
+  }, 250), () => {});
   const audio = audioCreate();
   let storageTrouble = false;
   const troubled = () => {
@@ -148,6 +156,7 @@ async function boot() {
   while (painter.paint(at)) await painter.loading();
   performance.mark('tolva-first-paint');
   dirty = false;
+  canvas.classList.add('shown');
   loading.remove();
   performance.mark('tolva-first-frame');
   window.tolvaFirstFrame = performance.now();

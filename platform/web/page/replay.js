@@ -23,13 +23,25 @@ const wholeShare = 0.6;  // a change over more of the surface than this paints a
 const coarse = { confetti: 1 };
 
 // Before the game module is in (it is the largest download): the first
-// pack's pictures decoding; the painter made later takes them over. The
-// canvas is not sized ahead: its first fill and the compositor's copy of it
-// (some 45 ms of a phone's main thread) would then land on a repeat visit's
-// start, where the module is in at once, on top of the first frame's.
+// pack's pictures decoding; the painter made later takes them over.
 export function decodeAhead(pack) {
   pack.decoded = {};
   for (const [name, svg] of Object.entries(pack.svg || {})) pack.decoded[name] = svgDecode(svg);
+}
+
+// The canvas sized and given its first fill, which costs the most of any
+// paint (the browser makes its pixels then: some 45 ms of a phone's main
+// thread): done ahead while a slow connection still brings the module, so
+// that the first frame does not pay for it; the painter keeps a canvas
+// already at its size.
+export function sizeAhead(canvas) {
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const [w, h] = canvasSize(canvas);
+  canvas.width = w;
+  canvas.height = h;
+  ctx.fillStyle = '#000';
+  ctx.fillRect(0, 0, w, h);
+  ctx.getImageData(0, 0, 1, 1);  // the fill done now, not at the first frame
 }
 
 function canvasSize(canvas) {
@@ -87,6 +99,7 @@ export class Painter {
   layout() {
     const [w, h] = canvasSize(this.canvas);
     if (w === this.width && h === this.height) return false;
+    // A canvas sized ahead (sizeAhead) is kept as it is: sizing clears it.
     if (this.canvas.width !== w || this.canvas.height !== h) {
       this.canvas.width = w;
       this.canvas.height = h;
