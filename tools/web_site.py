@@ -4,8 +4,10 @@
 The build has already linked the game module (tolva.js, tolva.wasm) and the
 sound generator (soundgen.js, soundgen.wasm) into SITE. This adds:
   index.html            the page, with the title art inlined as the loading logo
-  main.js replay.js audio.js store.js clock.js a11y.js backup.js owner.js update.js
-  sound_worker.js       the page's scripts
+  main.js               the page's script, with the modules it imports joined
+                        in (replay.js audio.js store.js clock.js owner.js)
+  a11y.js backup.js update.js
+  sound_worker.js       the scripts the page loads after its first frame
   images.json           the pictures the first frame draws ("name/frame" -> SVG
                         text) and where each pixel-art frame lies in
                         characters.png; fetched before the first frame
@@ -51,6 +53,9 @@ PIXEL_IMAGES = [("character", 170, "characters", make_characters.PICTURE, False)
                 ("hidden_character", 20, "hidden", make_characters.HIDDEN, True)]
 SHEET_COLUMNS = 17
 
+# The page's entry and the modules it imports, shipped as one script (tools/page_scripts.js); the
+# modules it loads after the first frame stay files of their own.
+JOINED = {"main.js": ["replay.js", "audio.js", "store.js", "clock.js", "owner.js"]}
 # Scripts that are not modules: the service worker and the sound worker (importScripts).
 CLASSIC_SCRIPTS = {"sw.js", "sound_worker.js"}
 PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "clock.js", "a11y.js", "backup.js", "owner.js",
@@ -203,30 +208,38 @@ def main():
         logo = f.read().strip().replace("<svg ", '<svg role="img" aria-label="Tolva" ', 1)
     with open(os.path.join(page, "index.html"), encoding="utf-8") as f:
         write(os.path.join(site, "index.html"), f.read().replace("@LOGO@", logo))
-    scripts = []
+    scripts, texts = [], {}
     for name in PAGE_FILES:
         with open(os.path.join(page, name), "rb") as f:
             data = f.read()
         if name.endswith(".js"):
-            scripts.append({"name": name, "module": name not in CLASSIC_SCRIPTS, "text": data.decode("utf-8")})
+            texts[name] = data.decode("utf-8")
         else:
             write(os.path.join(site, name), data)
-    for s in js_strip(a.source, scripts):
+    parts = {part for joined in JOINED.values() for part in joined}
+    for name, text in texts.items():
+        if name in parts:
+            continue
+        script = {"name": name, "module": name not in CLASSIC_SCRIPTS, "text": text}
+        if name in JOINED:
+            script["imports"] = {"./" + part: texts[part] for part in JOINED[name]}
+        scripts.append(script)
+    for s in page_scripts(a.source, scripts):
         write(os.path.join(site, s["name"]), s["text"])
     with open(a.font_licence, "rb") as f:
         write(os.path.join(site, "fonts", "OFL.txt"), f.read())
 
     sw = service_worker(page, site)
-    write(os.path.join(site, "sw.js"), js_strip(a.source, [{"name": "sw.js", "module": False, "text": sw}])[0]["text"])
+    write(os.path.join(site, "sw.js"), page_scripts(a.source, [{"name": "sw.js", "module": False, "text": sw}])[0]["text"])
 
 
-def js_strip(source, scripts):
-    """The scripts without their comments and indentation (tools/js_strip.js, on Node with Debian's acorn)."""
+def page_scripts(source, scripts):
+    """The scripts joined and without their comments and indentation (tools/page_scripts.js, on Node with Debian's acorn)."""
     node = shutil.which("node")
     if not node:
         sys.exit("web_site.py: node is needed to put the page's scripts together")
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    run = subprocess.run([node, os.path.join(source, "tools", "js_strip.js")], input=json.dumps(scripts).encode(),
+    run = subprocess.run([node, os.path.join(source, "tools", "page_scripts.js")], input=json.dumps(scripts).encode(),
                          stdout=subprocess.PIPE, env=env, check=False)
     if run.returncode != 0:
         sys.exit("web_site.py: the page's scripts could not be stripped")
