@@ -372,11 +372,14 @@ const cases = {
     await page.setViewportSize({ width: 844, height: 390 });
     await b.frames(page, 3);
     const p = await page.evaluate(() => {
-      const q = window.tolva.painter;
-      return { width: q.width, height: q.height, left: q.left, top: q.top, paints: q.paints };
+      const q = window.tolva.painter, r = q.canvas.getBoundingClientRect();
+      return { box: [r.left, r.top, r.right, r.bottom], pixels: [q.canvas.width, q.canvas.height], paints: q.paints };
     });
-    assert.deepStrictEqual([p.width, p.height], [844 * 3, 390 * 3]);
-    assert.ok(p.left > 0 && p.top === 0, `bars at the sides (${p.left}, ${p.top})`);
+    // The surface as high as the window, centred, in its own proportions at full resolution.
+    const [l, t, r, bottom] = p.box;
+    assert.ok(t === 0 && bottom === 390 && l > 200 && Math.abs(l - (844 - r)) <= 0.5, `bars at the sides (${p.box})`);
+    assert.ok(Math.abs((r - l) / 390 - 480 / 854) < 0.003, `the surface's proportions (${p.box})`);
+    assert.deepStrictEqual([Math.round((r - l) * 3), 390 * 3], p.pixels, 'a pixel of the canvas a pixel of the screen');
     assert.ok(p.paints > paints, 'painted again at the new size');
     await b.tapButton(page, 'selectlevels');
     await b.waitPage(page, 'selectlevels');

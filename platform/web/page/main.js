@@ -212,7 +212,6 @@ async function boot() {
       // Capture is a nicety: without it the release may fall outside, as on the desktop.
     }
     send(0, e);
-    firstTouch();
   });
   canvas.addEventListener('pointermove', (e) => {
     if (!e.isPrimary || (holder !== null && e.pointerId !== holder)) return;
@@ -222,7 +221,6 @@ async function boot() {
     if (e.pointerId !== holder) return;
     holder = null;
     send(2, e);
-    audio.unlock();
   };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', (e) => {
@@ -231,6 +229,10 @@ async function boot() {
     holder = null;
     m._tolva_web_pointer(2, -1, -1);
   });
+  // Every press and release, on the surface or in the bars beside it (which
+  // reach no canvas), is a moment the browser may let sound start.
+  window.addEventListener('pointerdown', () => firstTouch(), { capture: true, passive: true });
+  window.addEventListener('pointerup', () => audio.unlock(), { capture: true, passive: true });
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'dblclick'])
     document.addEventListener(type, (e) => e.preventDefault());
   document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });

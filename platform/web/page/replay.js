@@ -36,7 +36,7 @@ export function decodeAhead(pack) {
 // already at its size.
 export function sizeAhead(canvas) {
   const ctx = canvas.getContext('2d', { alpha: false });
-  const [w, h] = canvasSize(canvas);
+  const { w, h } = fitOf();
   canvas.width = w;
   canvas.height = h;
   ctx.fillStyle = '#000';
@@ -44,10 +44,20 @@ export function sizeAhead(canvas) {
   ctx.getImageData(0, 0, 1, 1);  // the fill done now, not at the first frame
 }
 
-function canvasSize(canvas) {
+// Where the game's surface goes in the window (the box of index.html's
+// #view, the whole viewport): as large as fits, centred, in whole device
+// pixels. The canvas covers the surface alone; the bars beside it are the
+// page's own black, with no pixels of the canvas to fill, keep and copy.
+// { w, h: the canvas's pixels; left, top, width, height: its CSS box; scale:
+// pixels a design unit }.
+function fitOf() {
   const dpr = window.devicePixelRatio || 1;
-  const box = canvas.getBoundingClientRect();
-  return [Math.max(1, Math.round(box.width * dpr)), Math.max(1, Math.round(box.height * dpr))];
+  const view = document.getElementById('view').getBoundingClientRect();
+  const vw = Math.max(1, Math.round(view.width * dpr)), vh = Math.max(1, Math.round(view.height * dpr));
+  const scale = Math.min(vw / surfaceWidth, vh / surfaceHeight);
+  const w = Math.max(1, Math.round(surfaceWidth * scale)), h = Math.max(1, Math.round(surfaceHeight * scale));
+  const x = Math.round((vw - w) / 2), y = Math.round((vh - h) / 2);
+  return { w, h, scale, left: view.left + x / dpr, top: view.top + y / dpr, width: w / dpr, height: h / dpr };
 }
 
 // An SVG text as a decoded image.
@@ -90,27 +100,36 @@ export class Painter {
     this.scale = 1;
     this.left = 0;
     this.top = 0;
+    this.place = '';    // the canvas's place and size in the window (layout)
     this.shown = null;  // the draw list on the canvas: { f: Float64Array, text: Uint8Array }
     this.painted = 0;   // commands painted by the last paint (what it cost)
     this.warmed = null;  // once warm() has decoded what it decodes ahead
   }
 
-  // Fits the canvas to its CSS box; true when its size changed.
+  // Fits the canvas to the window (fitOf); true when its place or size changed.
   layout() {
-    const [w, h] = canvasSize(this.canvas);
-    if (w === this.width && h === this.height) return false;
+    const fit = fitOf();
+    const place = [fit.w, fit.h, fit.left, fit.top].join();
+    if (place === this.place) return false;
+    this.place = place;
+    const style = this.canvas.style;
+    style.left = fit.left + 'px';
+    style.top = fit.top + 'px';
+    style.width = fit.width + 'px';
+    style.height = fit.height + 'px';
     // A canvas sized ahead (sizeAhead) is kept as it is: sizing clears it.
-    if (this.canvas.width !== w || this.canvas.height !== h) {
-      this.canvas.width = w;
-      this.canvas.height = h;
+    if (this.canvas.width !== fit.w || this.canvas.height !== fit.h) {
+      this.canvas.width = fit.w;
+      this.canvas.height = fit.h;
     }
-    this.width = w;
-    this.height = h;
-    this.scale = Math.min(w / surfaceWidth, h / surfaceHeight);
-    this.left = Math.round((w - surfaceWidth * this.scale) / 2);
-    this.top = Math.round((h - surfaceHeight * this.scale) / 2);
+    this.width = fit.w;
+    this.height = fit.h;
+    this.scale = fit.scale;
+    // The surface starts at the canvas's corner (kept for the tests and the
+    // screen reader's layer, which place things on the canvas by them).
+    this.left = 0;
+    this.top = 0;
     this.font = '';
-    // A canvas just sized is opaque black (alpha: false): the bars are drawn.
     this.shown = null;
     this.dropRasters();
     return true;
