@@ -15,6 +15,7 @@ const cmdSize = 10, lineSize = 6;
 // confetti, kept ready for the next solve (2.5 Mpx), and the pictures of the
 // screens last seen; those of the screen on show are never dropped.
 const rasterBudget = 4e6;
+const keptDecoded = 32;  // decoded SVG pictures kept beyond those the last paint drew from
 const faintest = 4 / 255;  // a picture drawn this faint changes a pixel by 4 levels of 255 at most
 const wholeShare = 0.6;  // a change over more of the surface than this paints all of it
 // Pictures drawn at no more than this many pixels a design unit and
@@ -307,10 +308,12 @@ export class Painter {
       return r.drawable;
     }
     const img = this.picture(image, frame);
+    const p = this.pictures.get(image + '/' + frame);
     if (!img) {
-      this.pictures.get(image + '/' + frame).wanted = true;
+      p.wanted = true;
       return null;
     }
+    p.used = this.paints;
     let w = pw, h = ph;
     if (pixel) {
       w = pixel[2];
@@ -340,6 +343,22 @@ export class Painter {
     this.rasters.set(key, r);
     this.rasterPixels += r.pixels;
     return drawable;
+  }
+
+  // Decoded SVG pictures beyond keptDecoded, the least recently drawn into a
+  // canvas first, go once they have not been used for this paint: each holds
+  // a whole document, and what is drawn lives on in its canvas. One asked
+  // for again is decoded again from its text.
+  forgetDecoded() {
+    if (this.pictures.size <= keptDecoded) return;
+    const decoded = [...this.pictures.entries()].filter(([, p]) => p.ready && p.img instanceof HTMLImageElement);
+    if (decoded.length <= keptDecoded) return;
+    decoded.sort((a, b) => (a[1].used || 0) - (b[1].used || 0));
+    for (const [key, p] of decoded.slice(0, decoded.length - keptDecoded)) {
+      if ((p.used || 0) >= this.paints) break;
+      this.pictures.delete(key);
+      delete this.early[this.names[+key.split('/')[0]] + '/' + key.split('/')[1]];
+    }
   }
 
   evict(need) {
@@ -492,6 +511,7 @@ export class Painter {
       todo.push(q, drawable);
     }
     if (missing) return missing;
+    this.forgetDecoded();
     this.shown = faint ? null : now;
     this.painted = todo.length / 2;
 
