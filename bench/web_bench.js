@@ -24,7 +24,8 @@
 //                        between the display's frames, the slowest, and the
 //                        interval between painted frames
 //   phone/memory/*       the renderer's resident memory after the start, after
-//                        50 different quizzes and after 100
+//                        50 different quizzes and after 100; memory_gpu/* the
+//                        same with a GPU (SwiftShader) drawing the canvas
 //
 //   node bench/web_bench.js SITE OUT.json [SECTION ...]   (sections: visit
 //   frame replay saves phone, or of phone only visits still confetti memory; all when
@@ -360,7 +361,8 @@ async function phoneConfetti(browser, url) {
 }
 
 // The page's renderer (the largest renderer process of the browser) and the
-// GPU process: resident and private (not shared with other processes) MB.
+// GPU process: resident, private (not shared with other processes) and
+// proportional (shared pages split among their processes) MB.
 function processMemory(rootPid) {
   const children = new Map();
   for (const d of fs.readdirSync('/proc')) {
@@ -374,14 +376,14 @@ function processMemory(rootPid) {
       // gone
     }
   }
-  const out = { renderer: { rss: 0, own: 0 }, gpu: { rss: 0, own: 0 } };
+  const out = { renderer: { rss: 0, own: 0, pss: 0 }, gpu: { rss: 0, own: 0, pss: 0 } };
   const walk = (pid) => {
     for (const c of children.get(pid) || []) {
       try {
         const cmd = fs.readFileSync(`/proc/${c}/cmdline`, 'utf8');
         const roll = fs.readFileSync(`/proc/${c}/smaps_rollup`, 'utf8');
         const kb = (k) => Number((new RegExp(k + ':\\s+(\\d+)').exec(roll) || [0, 0])[1]);
-        const m = { rss: kb('Rss') / 1024, own: (kb('Private_Clean') + kb('Private_Dirty')) / 1024 };
+        const m = { rss: kb('Rss') / 1024, own: (kb('Private_Clean') + kb('Private_Dirty')) / 1024, pss: kb('Pss') / 1024 };
         const kind = cmd.includes('--type=renderer') ? 'renderer' : cmd.includes('--type=gpu-process') ? 'gpu' : null;
         if (kind && m.rss > out[kind].rss) out[kind] = m;
       } catch (e) {
@@ -394,10 +396,18 @@ function processMemory(rootPid) {
   return out;
 }
 
-async function phoneMemory() {
+// Headless Chromium composites in software: the canvas's pixels, and the
+// copies of them on their way to the screen, are the renderer's. With gpu,
+// SwiftShader stands in for a phone's GPU, which holds them as a phone's
+// browser does (the rows phone/memory_gpu/*, the GPU process beside).
+const swiftShader = ['--enable-gpu', '--use-angle=swiftshader', '--use-gl=angle', '--enable-unsafe-swiftshader',
+  '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
+
+async function phoneMemory(gpu) {
   const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(tmp, 'memory-'));
-  const context = await b.launchPersistent(profile, b.phone);
+  const context = await b.launchPersistent(profile,
+    Object.assign({}, b.phone, { args: b.chromiumArgs().concat(gpu ? swiftShader : []) }));
   try {
     const page = await b.open(context, server.url);
     await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
@@ -428,8 +438,9 @@ async function phoneMemory() {
       }
     }
     for (const [name, m] of seen)
-      row(`phone/memory/${name}`, m.renderer.rss.toFixed(0), 'MB', `goal <= 200; the page's renderer, resident ` +
-        `(${m.renderer.own.toFixed(0)} MB its own); GPU process ${m.gpu.rss.toFixed(0)} (${m.gpu.own.toFixed(0)}) MB`);
+      row(`phone/memory${gpu ? '_gpu' : ''}/${name}`, m.renderer.rss.toFixed(0), 'MB', `goal <= 200; the page's renderer, resident ` +
+        `(${m.renderer.own.toFixed(0)} MB its own, ${m.renderer.pss.toFixed(0)} MB proportional); ` +
+        `GPU process ${m.gpu.rss.toFixed(0)} (${m.gpu.own.toFixed(0)}) MB`);
   } finally {
     await context.close();
     await server.close();
@@ -453,7 +464,10 @@ async function phoneMemory() {
     await browser.close();
     await server.close();
   }
-  if (wanted('phone') || wanted('memory')) await phoneMemory();
+  if (wanted('phone') || wanted('memory')) {
+    await phoneMemory(false);
+    await phoneMemory(true);
+  }
   if (out) fs.writeFileSync(out, JSON.stringify(report, null, 2) + '\n');
 })().catch((e) => {
   console.error(e && e.stack || e);
