@@ -66,11 +66,6 @@ def rgb(hex6):
     return bytes(int(hex6[i:i + 2], 16) for i in (0, 2, 4))
 
 
-
-def rgb(hex6):
-    return bytes(int(hex6[i:i + 2], 16) for i in (0, 2, 4))
-
-
 def svg(cells, cell=16):
     """The art as an SVG square: the background, then one path a colour, its
     cells as runs within the path, so that no seam shows between cells of one

@@ -61,37 +61,32 @@ CLASSIC_SCRIPTS = {"sw.js", "sound_worker.js"}
 PAGE_FILES = ["main.js", "replay.js", "audio.js", "store.js", "clock.js", "a11y.js", "backup.js", "owner.js",
               "update.js", "sound_worker.js", "manifest.webmanifest"]
 
+def png_encode(width, height, colour_type, rows):
+    """A PNG of 8-bit samples (colour type 2 RGB, 6 RGBA) from rows of pixel tuples."""
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)  # filter: none
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def png(size, cells, art_px):
     """A size x size RGB PNG: the background, the art scaled by art_px a cell, centred."""
     n = len(cells)
     offset = (size - n * art_px) // 2
-    bg = rgb(BACKGROUND)
+    bg = tuple(rgb(BACKGROUND))
     rows = []
     for y in range(size):
-        row = bytearray(b"\x00")  # filter: none
         cy = (y - offset) // art_px if y >= offset else -1
+        row = []
         for x in range(size):
             cx = (x - offset) // art_px if x >= offset else -1
             c = cells[cy][cx] if 0 <= cy < n and 0 <= cx < n else None
-            row += rgb(c) if c else bg
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
-
-
-def png_rgba(width, height, rows):
-    """A width x height RGBA PNG from rows of (r, g, b, a) tuples."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+            row.append(tuple(rgb(c)) if c else bg)
+        rows.append(row)
+    return png_encode(size, size, 2, rows)
 
 
 def pixel_sheet(source):
@@ -129,7 +124,7 @@ def pixel_sheet(source):
             for gx, col in enumerate(row):
                 if col:
                     canvas[sy + gy][sx + gx] = (int(col[0:2], 16), int(col[2:4], 16), int(col[4:6], 16), 255)
-    return png_rgba(width, height, canvas), place
+    return png_encode(width, height, 6, canvas), place
 
 
 def ico(images):

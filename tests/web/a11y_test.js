@@ -7,7 +7,6 @@
 //   node a11y_test.js SITE [CASE ...]
 'use strict';
 const assert = require('assert');
-const fs = require('fs');
 const path = require('path');
 const b = require('./browser.js');
 
@@ -71,50 +70,42 @@ const cases = {
     const page = await b.open(context, url);
     const cdp = await context.newCDPSession(page);
     await page.evaluate(() => window.tolva.restart());
-    const script = fs.readFileSync(path.resolve(__dirname, '../../tools/screenshots.tolva'), 'utf8');
-    let chunk = [];
-    for (const line of script.split('\n')) {
-      const shot = line.match(/^\s*screenshot\s+(\S+)/);
-      if (!shot) {
-        chunk.push(line);
-        continue;
-      }
-      assert.strictEqual(await page.evaluate((t) => window.tolva.script(t), chunk.join('\n')), 0);
-      chunk = [];
+    for (const [shot, text] of b.screenChunks(path.resolve(__dirname, '../../tools/screenshots.tolva'))) {
+      assert.strictEqual(await page.evaluate((t) => window.tolva.script(t), text), 0);
       await page.evaluate(() => window.tolva.access.sync());
       const s = await b.state(page);
       const controls = await axControls(page, cdp);
-      for (const c of controls) if (c.role === 'button') assert.ok(c.name.trim(), `${shot[1]}: a button without a name`);
+      for (const c of controls) if (c.role === 'button') assert.ok(c.name.trim(), `${shot}: a button without a name`);
       // The trophy room stands over the page: its own buttons are all a player can use.
       const room = (await page.evaluate(() => window.tolva.access.view())).page === 'Trophy room';
       const usable = room ? [] : usableButtons(s);
       if (room) {
         const names = controls.filter((c) => c.role === 'button').map((c) => c.name);
-        assert.ok(names.includes('Close'), `${shot[1]}: the trophy room's close button in the tree`);
+        assert.ok(names.includes('Close'), `${shot}: the trophy room's close button in the tree`);
         for (const e of s.entities)
-          assert.ok(!controls.some((c) => c.id === e.id), `${shot[1]}: ${e.buttonfunction} beneath the trophy room`);
+          assert.ok(!controls.some((c) => c.id === e.id), `${shot}: ${e.buttonfunction} beneath the trophy room`);
       } else if (s.gamepage === 'credits') {
         assert.deepStrictEqual(controls.filter((c) => c.role === 'button').map((c) => c.name), ['Back to the main menu']);
       } else if (!s.entities.some((e) => e.kind === 'splashscreen')) {
-        assert.ok(usable.length > 0, `${shot[1]}: buttons on the screen`);
+        assert.ok(usable.length > 0, `${shot}: buttons on the screen`);
       }
       for (const e of s.entities.some((x) => x.kind === 'splashscreen') ? [] : usable) {
         const c = controls.find((x) => x.id === e.id);
-        assert.ok(c, `${shot[1]}: ${e.buttonfunction} is not in the accessibility tree`);
-        assert.strictEqual(c.role, 'button', `${shot[1]}: ${e.buttonfunction}`);
+        assert.ok(c, `${shot}: ${e.buttonfunction} is not in the accessibility tree`);
+        assert.strictEqual(c.role, 'button', `${shot}: ${e.buttonfunction}`);
         // Over its drawn place, in CSS pixels.
         const [l, t] = await b.toPage(page, e.bbox[0], e.bbox[1]), [r, bo] = await b.toPage(page, e.bbox[2], e.bbox[3]);
         for (const [got, want] of [[c.box[0], l], [c.box[1], t], [c.box[2], r], [c.box[3], bo]])
-          assert.ok(Math.abs(got - want) < 1, `${shot[1]}: ${e.buttonfunction} at ${c.box}, drawn at ${[l, t, r, bo]}`);
+          assert.ok(Math.abs(got - want) < 1, `${shot}: ${e.buttonfunction} at ${c.box}, drawn at ${[l, t, r, bo]}`);
       }
       // The hidden character is never named: finding it is the game.
       for (const e of s.entities.filter((x) => x.image === 'hidden_character'))
-        assert.ok(!controls.some((c) => c.id === e.id), `${shot[1]}: the hidden character is in the tree`);
+        assert.ok(!controls.some((c) => c.id === e.id), `${shot}: the hidden character is in the tree`);
       if (s.gamepage === 'quizpage') {
         const picture = controls.find((c) => c.role === 'image' || c.role === 'img');
-        assert.ok(picture && /^The picture of /.test(picture.name), `${shot[1]}: the picture is named`);
+        assert.ok(picture && /^The picture of /.test(picture.name), `${shot}: the picture is named`);
         for (const word of s.quizname.split(/\W+/).filter((w) => w.length > 3))
-          assert.ok(!picture.name.toLowerCase().includes(word.toLowerCase()), `${shot[1]}: the picture's name gives "${word}" away`);
+          assert.ok(!picture.name.toLowerCase().includes(word.toLowerCase()), `${shot}: the picture's name gives "${word}" away`);
       }
     }
     assert.deepStrictEqual(page.errors, []);

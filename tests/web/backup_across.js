@@ -9,8 +9,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
-const { playWasm } = require('./play_node.js');
+const { playWasm, playNative } = require('./play_node.js');
 
 const make = `
 frames 481
@@ -53,14 +52,6 @@ expect gamepage "mainmenu"
 `;
 
 const saveFiles = ['Tolva-GameSave.ini', 'Tolva-QuizSave.ini'];
-
-function playNative(native, dir, script) {
-  const run = spawnSync(native, ['--headless', '--save-dir', 'saves', '--script', script], {
-    cwd: dir, encoding: 'utf8',
-    env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }),
-  });
-  if (run.status !== 0) throw new Error(`native run: status ${run.status}\n${run.stderr}`);
-}
 
 async function playModule(site, dir, script) {
   const r = await playWasm(site, dir, script);

@@ -46,11 +46,31 @@ async function frames(page, n) {
   await page.waitForFunction((to) => window.tolva.module._tolva_web_frame_number() >= to, from + n, { polling: 'raf' });
 }
 
+// The on-screen keys' letters, in the order of their buttons keyboard0, keyboard1, ...
+const letters = 'qwertyuiopasdfghjklzxcvbnm';
+
+// Types the open quiz's title as a player does: its letters on the on-screen keys.
+async function typeTitle(page) {
+  for (const ch of (await state(page)).quizname.toLowerCase())
+    if (letters.includes(ch)) await tapButton(page, 'keyboard' + letters.indexOf(ch));
+}
+
+// null when the main menu's PLAY button shows its yellow where the native
+// screenshot has it, else what the canvas holds there.
+async function menuDrawn(page) {
+  const [x, y] = await buttonCentre(page, 'selectlevels');
+  const px = await page.evaluate(([dx, dy]) => {
+    const p = window.tolva.painter;
+    return Array.from(p.ctx.getImageData(Math.round((dx - 50) * p.scale), Math.round(dy * p.scale), 1, 1).data);
+  }, [x, y - 25]);
+  return px[0] > 200 && px[1] > 150 && px[2] < 120 ? null : `pixel ${px}`;
+}
+
 // The page's CSS pixel where a point of the design surface is drawn.
 function toPage(page, x, y) {
   return page.evaluate(([dx, dy]) => {
     const p = window.tolva.painter, box = p.canvas.getBoundingClientRect();
-    return [box.left + (p.left + dx * p.scale) * box.width / p.width, box.top + (p.top + dy * p.scale) * box.height / p.height];
+    return [box.left + dx * p.scale * box.width / p.width, box.top + dy * p.scale * box.height / p.height];
   }, [x, y]);
 }
 
@@ -139,20 +159,28 @@ async function casesRun(cases, only, args, label = '') {
   return failed;
 }
 
-// Plays the screenshot script on the page (its clock held, from the first
-// frame) and compares each screen with the native binary's screenshot of the
-// same frame in dir: for each, the mean of every pixel's largest channel
-// difference and the share of pixels off by more than 64.
-async function screensAgainst(page, script, dir) {
+// The screenshot script file cut at its screenshots: [name, the lines before it] for each.
+function* screenChunks(script) {
   let chunk = [];
-  const results = [];
   for (const line of fs.readFileSync(script, 'utf8').split('\n')) {
     const shot = line.match(/^\s*screenshot\s+(\S+)/);
     if (!shot) {
       chunk.push(line);
       continue;
     }
-    const png = fs.readFileSync(path.join(dir, shot[1])).toString('base64');
+    yield [shot[1], chunk.join('\n')];
+    chunk = [];
+  }
+}
+
+// Plays the screenshot script on the page (its clock held, from the first
+// frame) and compares each screen with the native binary's screenshot of the
+// same frame in dir: for each, the mean of every pixel's largest channel
+// difference and the share of pixels off by more than 64.
+async function screensAgainst(page, script, dir) {
+  const results = [];
+  for (const [shot, text] of screenChunks(script)) {
+    const png = fs.readFileSync(path.join(dir, shot)).toString('base64');
     const d = await page.evaluate(async ([text, data]) => {
       if (window.tolva.script(text) !== 0) return null;
       const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
@@ -173,14 +201,13 @@ async function screensAgainst(page, script, dir) {
         if (diff > 64) ++far;
       }
       return { size: [p.width, p.height], mean: sum / (want.length / 4), far: far / (want.length / 4) };
-    }, [chunk.join('\n'), png]);
-    chunk = [];
-    if (!d) throw new Error(`the script stopped before ${shot[1]}`);
-    if (d.size[0] !== 480 || d.size[1] !== 854) throw new Error(`${shot[1]}: painted at ${d.size}, not 480 x 854`);
-    results.push(Object.assign({ name: shot[1] }, d));
+    }, [text, png]);
+    if (!d) throw new Error(`the script stopped before ${shot}`);
+    if (d.size[0] !== 480 || d.size[1] !== 854) throw new Error(`${shot}: painted at ${d.size}, not 480 x 854`);
+    results.push(Object.assign({ name: shot }, d));
   }
   return results;
 }
 
-module.exports = { until, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
-  tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screensAgainst, painted, suiteMain };
+module.exports = { until, letters, typeTitle, menuDrawn, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
+  tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screenChunks, screensAgainst, painted, suiteMain };

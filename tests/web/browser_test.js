@@ -8,15 +8,13 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
+const { playNative } = require('./play_node.js');
 const { serve } = require('./serve.js');
 const b = require('./browser.js');
 
 const [site, native, ...only] = process.argv.slice(2);
 const nativeBinary = path.resolve(native);
 const splashFrames = 480;
-// The first quiz's title, typed as a player types it: the letters only.
-const letters = 'qwertyuiopasdfghjklzxcvbnm';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-browser-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
@@ -48,10 +46,7 @@ const cases = {
     await b.waitPage(page, 'quizpage');
     s = await b.state(page);
     assert.strictEqual(s.quiznumber, 0);
-    for (const ch of s.quizname.toLowerCase()) {
-      if (!letters.includes(ch)) continue;
-      await b.tapButton(page, 'keyboard' + letters.indexOf(ch));
-    }
+    await b.typeTitle(page);
     s = await b.state(page);
     assert.strictEqual(s.quizsolved, 1, `typed ${s.playerguess}`);
     assert.strictEqual(s.monies, 110);
@@ -114,13 +109,7 @@ const cases = {
     await b.started(page);
     await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
     await b.frames(page, 2);
-    // The PLAY button's yellow where the native screenshot has it.
-    const [x, y] = await b.buttonCentre(page, 'selectlevels');
-    const px = await page.evaluate(([dx, dy]) => {
-      const p = window.tolva.painter;
-      return Array.from(p.ctx.getImageData(Math.round(p.left + (dx - 50) * p.scale), Math.round(p.top + dy * p.scale), 1, 1).data);
-    }, [x, y - 25]);
-    assert.ok(px[0] > 200 && px[1] > 150 && px[2] < 120, `the menu's PLAY button is drawn offline (pixel ${px})`);
+    assert.strictEqual(await b.menuDrawn(page), null, "the menu's PLAY button is drawn offline");
     assert.strictEqual(await page.evaluate(() => window.tolva.painter.paint(window.tolva.module._tolva_web_draw())), 0,
       'every picture is there offline');
     await context.close();
@@ -139,10 +128,7 @@ const cases = {
   async screensMatchNative(url, browser) {
     const script = path.resolve(__dirname, '../../tools/screenshots.tolva');
     const dir = path.join(tmp, 'native');
-    fs.mkdirSync(path.join(dir, 'saves'), { recursive: true });
-    const run = spawnSync(nativeBinary, ['--headless', '--save-dir', 'saves', '--script', script],
-      { cwd: dir, env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }) });
-    assert.strictEqual(run.status, 0, String(run.stderr));
+    playNative(nativeBinary, dir, script);
     const context = await browser.newContext({ viewport: { width: 480, height: 854 }, deviceScaleFactor: 1 });
     const page = await b.open(context, url);
     // The game from its first frame, as the native run: the page's own clock held.
@@ -303,7 +289,9 @@ const cases = {
       await page.evaluate(() => navigator.serviceWorker.ready);
       const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
       const version = sw.match(/const version = '([0-9a-f]+)'/)[1];
-      const listed = Object.keys(JSON.parse(sw.match(/const files = (\{[^}]*\});/)[1]));
+      // Every file of the site as it lies on disk (the service worker itself aside), and the folder.
+      const listed = ['./'].concat(fs.readdirSync(copy, { recursive: true })
+        .filter((f) => f !== 'sw.js' && fs.statSync(path.join(copy, f)).isFile()));
       const cacheOf = (v) => 'tolva ' + server.url + ' ' + v;
       const first = await b.until(() => page.evaluate(async () => {
         const names = await caches.keys();
@@ -313,7 +301,7 @@ const cases = {
       }), 'the first cache');
       assert.deepStrictEqual(first.names, [cacheOf(version)]);
       assert.deepStrictEqual(first.urls.sort(), listed.map((f) => new URL(f, server.url).pathname).sort(),
-        'every file of the list is cached');
+        'every file of the site is cached');
 
       const next = 'b' + version.slice(1);
       fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(version, next));

@@ -10,9 +10,9 @@
 // waitForTimeout, close, and errors() (the page's uncaught errors and console
 // errors so far), so browser.js's helpers (tapButton, frames, ...) work on all.
 //
-// What an engine cannot do is said in `can`: WebKitGTK's driver sends a touch
-// as a mouse press (`touch: false`), and its windows are at least 447 CSS px
-// wide and at one device pixel a CSS pixel here (`phone: false`). MiniBrowser's
+// What an engine cannot do: WebKitGTK's driver sends a touch as a mouse
+// press, and its windows are at least 447 CSS px wide and at one device pixel
+// a CSS pixel here (the cases ask engine.name). MiniBrowser's
 // automation mode keeps no website data: a WebKit engine launched with a
 // profile runs webkit_keeper.py instead.
 'use strict';
@@ -101,7 +101,6 @@ async function chromiumEngine({ profile } = {}) {
   const contexts = [];
   return {
     name: 'chromium',
-    can: { touch: true, phone: true },
     async newPage(view) {
       const options = view.phone ? b.phone : { viewport: { width: view.width, height: view.height }, deviceScaleFactor: 1 };
       const context = profile ? await b.launchPersistent(profile, options) : await browser.newContext(options);
@@ -148,7 +147,6 @@ async function firefoxEngine({ profile } = {}) {
   });
   return {
     name: 'firefox',
-    can: { touch: true, phone: true },
     async newPage(view) {
       const context = profile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
       const p = await context.newPage();
@@ -177,7 +175,7 @@ function puppeteerPage(p, context) {
     waitForFunction: async (fn, arg, o = {}) =>
       (await p.waitForFunction(fn, { timeout: o.timeout || 30000, polling: o.polling === 'raf' ? 'raf' : o.polling || 100 }, arg)).jsonValue(),
     touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y) },
-    keyboard: { press: (k) => p.keyboard.press(k), down: (k) => p.keyboard.down(k), up: (k) => p.keyboard.up(k) },
+    keyboard: { press: (k) => p.keyboard.press(k) },
     reload: () => p.reload(),
     goBack: () => p.goBack({ timeout: 5000 }).catch(() => {}),
     screenshot: (o) => p.screenshot(o),
@@ -263,7 +261,6 @@ async function webkitEngine({ profile } = {}) {
   const browserName = profile ? 'TolvaKeeper' : 'MiniBrowser';
   return {
     name: 'webkit',
-    can: { touch: false, phone: false },
     // One browser a page: without a profile each starts with no website data, as a new visitor.
     async newPage(view) {
       // A port taken by someone else between our look and the browser's start: a new pair of ports.
@@ -360,7 +357,7 @@ function webdriverPage(w) {
       }
     },
     touchscreen: { tap: pointer },
-    keyboard: { press: (k) => key(k, ['keyDown', 'keyUp']), down: (k) => key(k, ['keyDown']), up: (k) => key(k, ['keyUp']) },
+    keyboard: { press: (k) => key(k, ['keyDown', 'keyUp']) },
     reload: async () => {
       await session('POST', '/refresh', {});
       await wdWatch(session);
@@ -386,7 +383,7 @@ function webdriverPage(w) {
 
 const launchers = { chromium: chromiumEngine, firefox: firefoxEngine, webkit: webkitEngine };
 
-// The engines to run: TOLVA_ENGINES=firefox,webkit (all three by default).
+// One engine by name: chromium, firefox or webkit.
 function launchEngine(name, options) {
   return launchers[name](options);
 }
@@ -408,5 +405,4 @@ async function openGame(engine, url, view = { phone: true }) {
   return page;
 }
 
-module.exports = { launchEngine, openGame, shutdown, freePort, miniBrowserPath, webkitDesk, child, stop,
-  webdriver, wdEvaluate, untilOpen };
+module.exports = { launchEngine, openGame, shutdown };

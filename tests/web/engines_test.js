@@ -9,14 +9,13 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
+const { playNative } = require('./play_node.js');
 const { serve } = require('./serve.js');
 const b = require('./browser.js');
 const engines = require('./engines.js');
 
 const [site, native, engineName, ...only] = process.argv.slice(2);
 const splashFrames = 480;
-const letters = 'qwertyuiopasdfghjklzxcvbnm';
 const soundCount = 17;  // the generator's files: 0..14, correct_guess, wrong_guess
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-engines-'));
@@ -29,14 +28,6 @@ async function pastSplash(page) {
   await b.frames(page, 2);
 }
 
-// Types the current quiz's title by touching its letter keys.
-async function typeTitleByTouch(page) {
-  const s = await b.state(page);
-  for (const ch of s.quizname.toLowerCase()) {
-    if (letters.includes(ch)) await b.tapButton(page, 'keyboard' + letters.indexOf(ch));
-  }
-}
-
 // A copy of the site with some of its files replaced: name -> text.
 function siteWith(name, files) {
   const copy = path.join(tmp, name);
@@ -45,15 +36,6 @@ function siteWith(name, files) {
   return copy;
 }
 
-// The PLAY button's yellow where the native screenshot has it.
-async function menuDrawn(page) {
-  const [x, y] = await b.buttonCentre(page, 'selectlevels');
-  const px = await page.evaluate(([dx, dy]) => {
-    const p = window.tolva.painter;
-    return Array.from(p.ctx.getImageData(Math.round(p.left + (dx - 50) * p.scale), Math.round(p.top + dy * p.scale), 1, 1).data);
-  }, [x, y - 25]);
-  return px[0] > 200 && px[1] > 150 && px[2] < 120 ? null : `pixel ${px}`;
-}
 
 const cases = {
   // Load, the splash, the main menu; touches through to the first quiz and its
@@ -74,7 +56,7 @@ const cases = {
     await b.waitPage(page, 'selectquiz');
     await b.tapButton(page, 'quiz0');
     await b.waitPage(page, 'quizpage');
-    await typeTitleByTouch(page);
+    await b.typeTitle(page);
     s = await b.state(page);
     assert.strictEqual(s.quizsolved, 1, `typed ${s.playerguess}`);
     assert.strictEqual(s.monies, 110);
@@ -152,7 +134,7 @@ const cases = {
     await page.reload();
     await b.started(page);
     await pastSplash(page);
-    assert.strictEqual(await menuDrawn(page), null, "the menu's PLAY button is drawn offline");
+    assert.strictEqual(await b.menuDrawn(page), null, "the menu's PLAY button is drawn offline");
     assert.strictEqual(await page.evaluate(() => window.tolva.painter.paint(window.tolva.module._tolva_web_draw())), 0,
       'every picture is there offline');
     await page.close();
@@ -169,7 +151,7 @@ const cases = {
       await page.evaluate(() => window.tolva.script('open-quiz 0'));
       const title = (await b.state(page)).quizname.toLowerCase();
       for (const ch of title) {
-        if (!letters.includes(ch)) continue;
+        if (!b.letters.includes(ch)) continue;
         await page.keyboard.press(ch);
         await b.frames(page, 2);
       }
@@ -197,10 +179,7 @@ const cases = {
   async screensMatchNative(engine, url) {
     const script = path.resolve(__dirname, '../../tools/screenshots.tolva');
     const dir = path.join(tmp, 'native');
-    fs.mkdirSync(path.join(dir, 'saves'), { recursive: true });
-    const run = spawnSync(path.resolve(native), ['--headless', '--save-dir', 'saves', '--script', script],
-      { cwd: dir, env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }) });
-    assert.strictEqual(run.status, 0, String(run.stderr));
+    playNative(native, dir, script);
     const page = await engines.openGame(engine, url, { width: 480, height: 854 });
     await page.evaluate(() => window.tolva.restart());
     const results = await b.screensAgainst(page, script, dir);

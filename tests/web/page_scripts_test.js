@@ -35,15 +35,16 @@ function shipped(scripts) {
   assert.deepStrictEqual(want, { order: 'part,main', doubled: 20, counted: 2, hidden: 10 });
 
   // What joining would change stops the build.
-  for (const [label, part, entry] of [
-    ['a live binding', 'export let n = 1;', "import { n } from './p.js';"],
-    ['a default export', 'export default 1;', "import n from './p.js';"],
-    ['a whole-module import', 'export const n = 1;', "import * as p from './p.js';"],
-    ['an import inside the part', "import { m } from './q.js';\nexport const n = m;", "import { n } from './p.js';"],
-    ['a module given but not imported', 'export const n = 1;', 'const n = 1;'],
+  for (const [part, entry, why] of [
+    ['export let n = 1;', "import { n } from './p.js';", /live binding/],
+    ['export default 1;', "import { n } from './p.js';", /only exported declarations/],
+    ['export default 1;', "import n from './p.js';", /only named imports/],
+    ['export const n = 1;', "import * as p from './p.js';", /only named imports/],
+    ["import { m } from './q.js';\nexport const n = m;", "import { n } from './p.js';", /imports \.\/q\.js: not joined/],
+    ['export const n = 1;', 'const n = 1;', /does not import every module/],
   ]) {
     const r = shipped([{ name: 'e.js', module: true, text: entry, imports: { './p.js': part } }]);
-    assert.strictEqual(r.out, null, `${label} is refused`);
+    assert.ok(r.out === null && why.test(r.error), `refused for ${why}: ${r.error}`);
   }
 
   // Stripped: the same values, without the comments.

@@ -10,6 +10,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { spawnSync } = require('child_process');
 
 async function playWasm(site, dir, script) {
   const saves = path.join(dir, 'saves');
@@ -61,6 +62,19 @@ async function playWasm(site, dir, script) {
   return { rc, errors: errors.join('\n') };
 }
 
+// The native headless binary playing SCRIPT in DIR, its saves in DIR/saves, as
+// the module plays it here; with drawDumps each screenshot also leaves its
+// draw list. Throws with the binary's errors when it fails.
+function playNative(native, dir, script, { drawDumps = false } = {}) {
+  fs.mkdirSync(path.join(dir, 'saves'), { recursive: true });
+  const run = spawnSync(path.resolve(native),
+    ['--headless'].concat(drawDumps ? ['--draw-dumps'] : [], ['--save-dir', 'saves', '--script', path.resolve(script)]), {
+      cwd: dir, encoding: 'utf8',
+      env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }),
+    });
+  if (run.status !== 0) throw new Error(`native run: status ${run.status}\n${run.stderr}`);
+}
+
 // A NUL-terminated copy of s in the module's memory (never freed: tests).
 function cstring(m, s) {
   const n = m.lengthBytesUTF8(s) + 1;
@@ -69,7 +83,7 @@ function cstring(m, s) {
   return at;
 }
 
-module.exports = { playWasm };
+module.exports = { playWasm, playNative };
 
 if (require.main === module) {
   const [site, dir, script] = process.argv.slice(2);

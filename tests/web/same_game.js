@@ -10,8 +10,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
-const { playWasm } = require('./play_node.js');
+const { playWasm, playNative } = require('./play_node.js');
 
 function filesUnder(root, skip) {
   const out = [];
@@ -31,13 +30,7 @@ async function main() {
   const nativeDir = path.join(top, 'native'), webDir = path.join(top, 'web');
   let failed = false;
   try {
-    fs.mkdirSync(path.join(nativeDir, 'saves'), { recursive: true });
-    fs.mkdirSync(path.join(webDir, 'saves'), { recursive: true });
-    const run = spawnSync(native, ['--headless', '--draw-dumps', '--save-dir', 'saves', '--script', path.resolve(script)], {
-      cwd: nativeDir, encoding: 'utf8',
-      env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }),
-    });
-    if (run.status !== 0) throw new Error(`native run: status ${run.status}\n${run.stderr}`);
+    playNative(native, nativeDir, script, { drawDumps: true });
     const web = await playWasm(site, webDir, script);
     if (web.rc !== 0) throw new Error(`module run: status ${web.rc}\n${web.errors}`);
 

@@ -25,7 +25,6 @@ const [site] = args;
 const measureAt = args.indexOf('--measure');
 const only = args.slice(2).filter((a, i) => measureAt < 0 || (i + 2 !== measureAt && i + 2 !== measureAt + 1));
 const splashFrames = 480;
-const letters = 'qwertyuiopasdfghjklzxcvbnm';
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-saves-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
@@ -44,10 +43,7 @@ async function openQuiz(page, n) {
 
 // The open quiz's title typed on the on-screen keys.
 async function solve(page) {
-  const s = await b.state(page);
-  for (const ch of s.quizname.toLowerCase()) {
-    if (letters.includes(ch)) await b.tapButton(page, 'keyboard' + letters.indexOf(ch));
-  }
+  await b.typeTitle(page);
   await page.waitForFunction(() => window.tolva.state().quizsolved === 1, null, { timeout: 5000 });
 }
 

@@ -92,7 +92,7 @@ export function accessLayer(m, painter, onActivate) {
     for (const item of view.items) {
       const e = elements.get(item.id);
       const [l, t, r, b] = item.box;
-      const at = [box.left + (painter.left + l * painter.scale) * kx, box.top + (painter.top + t * painter.scale) * ky,
+      const at = [box.left + l * painter.scale * kx, box.top + t * painter.scale * ky,
         (r - l) * painter.scale * kx, (b - t) * painter.scale * ky].map((v) => v.toFixed(1) + 'px');
       const key = at.join(' ');
       if (e.placed === key) continue;

@@ -1,8 +1,8 @@
 // The game's clock in the page: 60 ticks a second by the time that passed
 // (at most a quarter of a second caught up after a stall), run from the
 // display's frames while the picture changes. Once it has not changed for a
-// while the ticks run from a plain timer instead, two at a time, which asks the browser for
-// no frame at all: a still page costs the ticks and nothing else. A changed
+// while the ticks run from a plain timer instead, four at a time, which asks the
+// browser for no frame at all: a still page costs the ticks and nothing else. A changed
 // frame, an input or anything that wakes the clock goes back to the
 // display's frames. While `paused()` (the page hidden, the tests' held
 // clock, another page playing) nothing runs at all; `wake()` starts it again.
@@ -38,10 +38,12 @@ export function clockStart(run, paused) {
     if (timer || rafPending) return;
     timer = setTimeout(timed, timerTicks * tick * 1000);
   };
+  // The ticks due now; null while paused (hidden, held, or another page
+  // plays): then nothing runs until a wake.
   function step(now) {
     if (paused()) {
       last = null;
-      return false;
+      return null;
     }
     const changed = run(ticksDue(now));
     still = changed ? 0 : still + 1;
@@ -49,22 +51,16 @@ export function clockStart(run, paused) {
   }
   function display(now) {
     rafPending = false;
-    // Paused (hidden, held, or another page plays): nothing runs until a wake.
-    if (paused()) {
-      last = null;
-      return;
-    }
     const changed = step(now);
-    if (!changed && still >= stillTicks && !paused()) onTimer();
+    if (changed === null) return;
+    if (!changed && still >= stillTicks) onTimer();
     else onDisplay();
   }
   function timed() {
     timer = 0;
-    if (paused()) {
-      last = null;
-      return;
-    }
-    if (step(performance.now())) onDisplay();
+    const changed = step(performance.now());
+    if (changed === null) return;
+    if (changed) onDisplay();
     else onTimer();
   }
   onDisplay();

@@ -1,5 +1,5 @@
 // The page: loads the game module, its pictures and the save files, then runs
-// the game's fixed 60 frames a second from requestAnimationFrame, feeds it the
+// the game's fixed 60 frames a second (clock.js), feeds it the
 // pointer (touch, mouse or pen as the one pointer), letter keys, Backspace and
 // Escape (and the phone's back gesture as Escape), plays its sounds and keeps
 // its saves, while it is the one page that owns them (owner.js).

@@ -92,15 +92,14 @@ export class Painter {
     this.rasters = new Map();   // key -> { canvas, used, pixels }
     this.later = new Set();     // keys of rasters to be drawn in a task of their own
     this.rasterPixels = 0;
+    this.rastered = false;  // a picture was drawn into a canvas of its own since the last paint
     this.paints = 0;
     this.colours = new Map();
     this.decoder = new TextDecoder();
     this.font = '';
     this.width = 0;
     this.height = 0;
-    this.scale = 1;
-    this.left = 0;
-    this.top = 0;
+    this.scale = 1;     // canvas pixels a design unit; the surface starts at the canvas's corner
     this.place = '';    // the canvas's place and size in the window (layout)
     this.shown = null;  // the draw list on the canvas: { f: Float64Array, text: Uint8Array }
     this.painted = 0;   // commands painted by the last paint (what it cost)
@@ -126,10 +125,6 @@ export class Painter {
     this.width = fit.w;
     this.height = fit.h;
     this.scale = fit.scale;
-    // The surface starts at the canvas's corner (kept for the tests and the
-    // screen reader's layer, which place things on the canvas by them).
-    this.left = 0;
-    this.top = 0;
     this.font = '';
     this.shown = null;
     this.dropRasters();
@@ -140,7 +135,7 @@ export class Painter {
   toDesign(clientX, clientY) {
     const box = this.canvas.getBoundingClientRect();
     const kx = this.width / (box.width || 1), ky = this.height / (box.height || 1);
-    return [((clientX - box.left) * kx - this.left) / this.scale, ((clientY - box.top) * ky - this.top) / this.scale];
+    return [(clientX - box.left) * kx / this.scale, (clientY - box.top) * ky / this.scale];
   }
 
   colour(n) {
@@ -198,7 +193,10 @@ export class Painter {
         const decode = () => {
           const svg = this.svg[name];
           if (!svg) return Promise.reject(new Error('no picture ' + name));
-          return (this.early[name] || svgDecode(svg)).then((img) => {
+          // One decoded ahead is taken over once (it is forgotten as any other later).
+          const decoding = this.early[name] || svgDecode(svg);
+          delete this.early[name];
+          return decoding.then((img) => {
             p.img = img;
             p.ready = true;
           });
@@ -324,6 +322,7 @@ export class Painter {
       h = Math.max(1, Math.round(ph * k));
     }
     if (this.rasterPixels + w * h > rasterBudget) this.evict(w * h);
+    this.rastered = true;
     const c = document.createElement('canvas');
     c.width = w;
     c.height = h;
@@ -357,7 +356,6 @@ export class Painter {
     for (const [key, p] of decoded.slice(0, decoded.length - keptDecoded)) {
       if ((p.used || 0) >= this.paints) break;
       this.pictures.delete(key);
-      delete this.early[this.names[+key.split('/')[0]] + '/' + key.split('/')[1]];
     }
   }
 
@@ -453,7 +451,7 @@ export class Painter {
     const m = this.m, f = m.HEAPF64, bytes = m.HEAPU8;
     const base = at >> 3;
     const cmds = f[base], textAt = f[base + 2], linesAt = base + f[base + 4];
-    const ctx = this.ctx, S = this.scale, L = this.left, T = this.top;
+    const ctx = this.ctx, S = this.scale;
     const now = this.snapshot(at);
     let area = [0, 0, surfaceWidth, surfaceHeight];
     if (!whole && this.shown) {
@@ -511,17 +509,19 @@ export class Painter {
       todo.push(q, drawable);
     }
     if (missing) return missing;
-    this.forgetDecoded();
+    // A picture drawn into a canvas of its own may leave a decoded one with nothing to do.
+    if (this.rastered) this.forgetDecoded();
+    this.rastered = false;
     this.shown = faint ? null : now;
     this.painted = todo.length / 2;
 
-    const aw = Math.round(surfaceWidth * S), ah = Math.round(surfaceHeight * S);
+    const aw = this.width, ah = this.height;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = '#000';
     // The area in whole device pixels, within the surface.
-    const cl = Math.max(L, Math.floor(L + area[0] * S) - 2), ct = Math.max(T, Math.floor(T + area[1] * S) - 2);
-    const cr = Math.min(L + aw, Math.ceil(L + area[2] * S) + 2), cb = Math.min(T + ah, Math.ceil(T + area[3] * S) + 2);
+    const cl = Math.max(0, Math.floor(area[0] * S) - 2), ct = Math.max(0, Math.floor(area[1] * S) - 2);
+    const cr = Math.min(aw, Math.ceil(area[2] * S) + 2), cb = Math.min(ah, Math.ceil(area[3] * S) + 2);
     ctx.save();
     ctx.beginPath();
     ctx.rect(cl, ct, cr - cl, cb - ct);
@@ -534,11 +534,11 @@ export class Painter {
       const p = todo[k], kind = f[p];
       if (kind === 0) {
         ctx.fillStyle = this.colour(f[p + 5]);
-        ctx.fillRect(L + f[p + 1] * S, T + f[p + 2] * S, (f[p + 3] - f[p + 1]) * S, (f[p + 4] - f[p + 2]) * S);
+        ctx.fillRect(f[p + 1] * S, f[p + 2] * S, (f[p + 3] - f[p + 1]) * S, (f[p + 4] - f[p + 2]) * S);
       } else if (kind === 1) {
         const d = todo[k + 1];
         ctx.globalAlpha = Math.round(Math.min(1, Math.max(0, f[p + 8])) * 255) / 255;
-        const x = L + f[p + 3] * S, y = T + f[p + 4] * S;
+        const x = f[p + 3] * S, y = f[p + 4] * S;
         if (d.cells) {
           // Pixel art: its cells scaled onto the box they cover in the frame.
           const c = d.cells, kx = (Math.abs(f[p + 5]) / c[8]) * S, ky = (Math.abs(f[p + 6]) / c[9]) * S;
@@ -563,7 +563,7 @@ export class Painter {
           if (!len) continue;
           const from = textAt + f[q + 4];
           const text = this.decoder.decode(bytes.subarray(from, from + len));
-          const x = L + f[q] * S, y = T + f[q + 2] * S;
+          const x = f[q] * S, y = f[q + 2] * S;
           if (stretch === 1) {
             ctx.fillText(text, x, y);
           } else {
