@@ -73,17 +73,18 @@ const asset_paths &assets_paths() { return paths(); }
 void assets_paths_set(const asset_paths &p) { paths() = p; }
 void assets_images_carried_set(std::string_view text) { carried_images() = text; }
 
-bool assets_images_load() {
-    std::string file = carried_images().empty() ? paths().source_dir + "/images.txt" : "images.txt";
-    std::vector<std::vector<std::string>> lines;
-    if (!carried_images().empty())
-        lines = words_split(carried_images());
-    else if (!words_read(file, lines)) {
-        std::fprintf(stderr, "tolva: cannot read %s\n", file.c_str());
-        return false;
-    }
+bool text_file_write(const std::string &path, const std::string &text) {
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && whole;
+}
+
+namespace {
+// Registers every image of the manifest's text; `file` names it in messages.
+bool images_parse(std::string_view text, const std::string &file) {
     int lineno = 0;
-    for (const std::vector<std::string> &w : lines) {
+    for (const std::vector<std::string> &w : words_split(text)) {
         ++lineno;
         if (w.empty()) continue;
         if (w[0] == "frame_origin") {
@@ -119,6 +120,18 @@ bool assets_images_load() {
         image_register(info);
     }
     return true;
+}
+}  // namespace
+
+bool assets_images_load() {
+    if (!carried_images().empty()) return images_parse(carried_images(), "images.txt");
+    const std::string file = paths().source_dir + "/images.txt";
+    std::string text;
+    if (!text_file_read(file, text)) {
+        std::fprintf(stderr, "tolva: cannot read %s\n", file.c_str());
+        return false;
+    }
+    return images_parse(text, file);
 }
 
 std::vector<std::string> assets_sound_names() {

@@ -16,6 +16,8 @@ void assets_paths_set(const asset_paths &p);
 
 // The whole of a file as bytes; false when it cannot be read.
 bool text_file_read(const std::string &path, std::string &text);
+// Writes the whole of a file; false when it could not be written whole.
+bool text_file_write(const std::string &path, const std::string &text);
 
 // The image manifest's text, carried inside the game by a build without files
 // (the browser's); it must outlive the game. Empty: read from the source folder.

@@ -16,6 +16,18 @@ struct name_hash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// What the binding and the platform set once, which a new run of the game
+// (runtime_reset) keeps: the sound, the overlay over the game, the player's
+// less-motion setting.
+struct runtime_binding {
+    void (*overlay)() = nullptr;
+    bool (*overlay_covers)(double x, double y) = nullptr;
+    void (*overlay_pointer)(pointer_action action, double x, double y) = nullptr;
+    bool (*overlay_key)(int key) = nullptr;
+    audio_backend audio;
+    bool motion_reduced = false;
+};
+
 struct runtime_state {
     std::vector<kind_hooks> kinds;
     void (*scene_create)() = nullptr;
@@ -44,12 +56,9 @@ struct runtime_state {
     int64_t frame = 0;
     draw_list list;
 
-    void (*overlay)() = nullptr;
-    bool (*overlay_covers)(double x, double y) = nullptr;
-    void (*overlay_pointer)(pointer_action action, double x, double y) = nullptr;
-    bool (*overlay_key)(int key) = nullptr;
+    runtime_binding bound;
+
     std::vector<std::string_view> line_scratch;  // draw_text's lines, reused
-    audio_backend audio;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
 
     std::vector<log_entry> log;
@@ -59,7 +68,7 @@ struct runtime_state {
     access_view access;
     std::vector<access_note> notes;
     int64_t notes_said = 0;
-    bool motion_reduced = false;
+    int64_t notes_dumped = 0;
 
     // Scratch buffers reused every frame so a steady frame allocates nothing.
     std::vector<std::pair<entity *, int>> due_alarms;
@@ -74,7 +83,7 @@ runtime_state &rt() {
 
 // A point the pointer can reach the game at: on the surface, not under the overlay.
 bool point_reaches_game(double x, double y) {
-    return point_on_surface(x, y) && !(rt().overlay_covers && rt().overlay_covers(x, y));
+    return point_on_surface(x, y) && !(rt().bound.overlay_covers && rt().bound.overlay_covers(x, y));
 }
 
 entity *find_entity(int64_t id) {
@@ -208,19 +217,9 @@ void scene_set(void (*create)()) {
 
 void runtime_reset() {
     auto &s = rt();
-    auto audio = s.audio;
-    auto overlay = s.overlay;
-    auto overlay_covers = s.overlay_covers;
-    const bool reduced = s.motion_reduced;
-    auto overlay_pointer = s.overlay_pointer;
-    auto overlay_key = s.overlay_key;
+    const runtime_binding bound = s.bound;
     s = runtime_state{};
-    s.motion_reduced = reduced;
-    s.audio = audio;
-    s.overlay = overlay;
-    s.overlay_covers = overlay_covers;
-    s.overlay_pointer = overlay_pointer;
-    s.overlay_key = overlay_key;
+    s.bound = bound;
 }
 
 handle entity_create(kind_id kind, double x, double y) {
@@ -409,7 +408,7 @@ void frame_run() {
         pending.swap(s.pointer_events);
         for (const auto &ev : pending) {
             deliver(ev);
-            if (s.overlay_pointer) s.overlay_pointer(ev.action, ev.x, ev.y);
+            if (s.bound.overlay_pointer) s.bound.overlay_pointer(ev.action, ev.x, ev.y);
         }
     }
 
@@ -418,7 +417,7 @@ void frame_run() {
         std::vector<int> pending;
         pending.swap(s.keys);
         for (int k : pending) {
-            if (s.overlay_key && s.overlay_key(k)) continue;
+            if (s.bound.overlay_key && s.bound.overlay_key(k)) continue;
             for (size_t i = 0; i < s.store.size(); ++i) {
                 entity &e = *s.store[i];
                 if (e.alive && kind_get(e.kind).key) kind_get(e.kind).key(e, k);
@@ -453,7 +452,7 @@ void frame_run() {
         else if (e->image >= 0)
             draw_image(e->image, static_cast<int>(e->frame), e->x, e->y, 1, 1, rgba_white, e->alpha);
     }
-    if (s.overlay) s.overlay();
+    if (s.bound.overlay) s.bound.overlay();
     compact();
     if (s.access_watch) s.access_watch();
 }
@@ -482,18 +481,20 @@ void access_say(std::string_view text) {
 
 const std::vector<access_note> &access_notes() { return rt().notes; }
 int64_t access_notes_said() { return rt().notes_said; }
+int64_t access_notes_dumped() { return rt().notes_dumped; }
+void access_notes_dumped_set(int64_t n) { rt().notes_dumped = n; }
 
-void motion_reduced_set(bool reduced) { rt().motion_reduced = reduced; }
-bool motion_reduced() { return rt().motion_reduced; }
+void motion_reduced_set(bool reduced) { rt().bound.motion_reduced = reduced; }
+bool motion_reduced() { return rt().bound.motion_reduced; }
 
 void overlay_set(void (*draw)(), bool (*covers)(double x, double y)) {
-    rt().overlay = draw;
-    rt().overlay_covers = covers;
+    rt().bound.overlay = draw;
+    rt().bound.overlay_covers = covers;
 }
 
 void overlay_input_set(void (*pointer)(pointer_action action, double x, double y), bool (*key)(int key)) {
-    rt().overlay_pointer = pointer;
-    rt().overlay_key = key;
+    rt().bound.overlay_pointer = pointer;
+    rt().bound.overlay_key = key;
 }
 
 int64_t frame_number() { return rt().frame; }
@@ -582,19 +583,19 @@ double text_width(std::string_view text) { return font_text_width(text); }
 
 double text_line_height() { return font_line_height(); }
 
-void audio_backend_set(const audio_backend &backend) { rt().audio = backend; }
+void audio_backend_set(const audio_backend &backend) { rt().bound.audio = backend; }
 
 voice sound_play(std::string_view name, bool loop) {
     std::vector<log_field> f{log_text("name", std::string(name))};
     if (loop) f.push_back(log_number("loop", 1));
     log_event("sound", std::move(f));
-    auto &a = rt().audio;
+    auto &a = rt().bound.audio;
     return a.play ? a.play(name, loop) : -1;
 }
 
 void sound_gain(voice v, double gain) {
     log_event("sound_gain", {log_number("gain", gain)});
-    auto &a = rt().audio;
+    auto &a = rt().bound.audio;
     if (a.gain) a.gain(v, gain);
 }
 

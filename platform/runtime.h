@@ -213,6 +213,10 @@ void access_say(std::string_view text);
 inline constexpr size_t access_notes_keep = 64;
 const std::vector<access_note> &access_notes();
 int64_t access_notes_said();
+// How many of them a screenshot's screen-reader file has given (a new run of
+// the game starts at none).
+int64_t access_notes_dumped();
+void access_notes_dumped_set(int64_t n);
 
 // The player asked for less motion: drawing only (confetti stands still, fades
 // cut, nothing shakes); the game's state, frames and saves are the same.

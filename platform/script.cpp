@@ -23,7 +23,6 @@ std::map<std::string, script_command> &commands() {
 void (*state_fields)(json_writer &) = nullptr;
 std::string (*screenshot)(const std::string &) = nullptr;
 bool draw_dumps = false;
-int64_t access_said_dumped = 0;  // the notes a screenshot's access file already gave
 
 std::vector<std::string> split_words(std::string_view line) {
     std::vector<std::string> out;
@@ -55,15 +54,8 @@ void run_frames(long long n) {
     for (long long i = 0; i < n; ++i) frame_run();
 }
 
-bool disk_write(const std::string &path, const std::string &text) {
-    std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return std::fclose(out) == 0 && whole;
-}
-
 script_files &files() {
-    static script_files f{text_file_read, disk_write};
+    static script_files f{text_file_read, text_file_write};
     return f;
 }
 
@@ -152,10 +144,9 @@ std::string script_line_run(std::string_view raw) {
         if (!screenshot && !draw_dumps) return "this binding cannot take screenshots";
         if (draw_dumps) {
             std::string err = write_file(w[1] + ".draws", draw_list_dump(frame_draw_list()));
-            if (err.empty())
-                err = write_file(w[1] + ".access", access_dump(std::min(access_said_dumped, access_notes_said())));
+            if (err.empty()) err = write_file(w[1] + ".access", access_dump(access_notes_dumped()));
             if (!err.empty()) return err;
-            access_said_dumped = access_notes_said();
+            access_notes_dumped_set(access_notes_said());
         }
         return screenshot ? screenshot(w[1]) : "";
     }

@@ -194,7 +194,6 @@ void message_show(std::string_view text) {
         hooks().message(text);
         return;
     }
-    platform_overlay_install();
     notice().text = text;
     notice().frames_left = notice_frames;
 }

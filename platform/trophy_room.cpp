@@ -43,11 +43,19 @@ bool shown(int b) {
     return true;
 }
 
+// The image of button b while it is shown, else -1.
+int shown_image(int b) { return shown(b) ? image_find(places[b].image) : -1; }
+
+// Row i of the page shown: where it lies, across the room.
+box row_box(int i) {
+    const double top = rows_top + i * row_height;
+    return box{row_left - 16, top, surface_width - row_left + 16, top + row_height};
+}
+
 // The button under a point, or -1.
 int button_at(double x, double y) {
     for (int b = 0; b < button_total; ++b) {
-        if (!shown(b)) continue;
-        int image = image_find(places[b].image);
+        const int image = shown_image(b);
         if (image < 0) continue;
         box bb = image_box(image, 0, places[b].x, places[b].y, 1, 1);
         if (x >= bb.left && x < bb.right && y >= bb.top && y < bb.bottom) return b;
@@ -120,16 +128,15 @@ void trophy_room_describe(access_view &out) {
     out.window = true;
     static const char *const names[button_total] = {"Close", "Previous page", "Next page"};
     for (int b = 0; b < button_total; ++b) {
-        const int image = image_find(places[b].image);
-        if (!shown(b) || image < 0) continue;
+        const int image = shown_image(b);
+        if (image < 0) continue;
         out.items.push_back({-10 - b, image_box(image, 0, places[b].x, places[b].y, 1, 1), "button", names[b], false});
     }
     out.items.push_back({-20, box{row_left, 20, surface_width - row_left, 86}, "text", trophy_room_heard(), false});
     const int first = r.page * rows_per_page;
     for (int i = 0; i < rows_per_page && first + i < static_cast<int>(r.rows.size()); ++i) {
         const trophy_row &row = r.rows[static_cast<size_t>(first + i)];
-        const double top = rows_top + i * row_height;
-        out.items.push_back({-30 - i, box{row_left - 16, top, surface_width - row_left + 16, top + row_height}, "text",
+        out.items.push_back({-30 - i, row_box(i), "text",
                              row.name + ", " + row.how + (row.earned ? ", earned" : ", not earned"), false});
     }
 }
@@ -156,9 +163,9 @@ void trophy_room_draw() {
     const int first = r.page * rows_per_page;
     for (int i = 0; i < rows_per_page && first + i < static_cast<int>(r.rows.size()); ++i) {
         const trophy_row &row = r.rows[static_cast<size_t>(first + i)];
-        const double top = rows_top + i * row_height;
-        if (i % 2 == 0)
-            draw_rect(row_left - 16, top, surface_width - row_left + 16, top + row_height, rgba{255, 255, 255, 14});
+        const box rb = row_box(i);
+        const double top = rb.top;
+        if (i % 2 == 0) draw_rect(rb.left, rb.top, rb.right, rb.bottom, rgba{255, 255, 255, 14});
         if (trophy >= 0) draw_image(trophy, row.earned ? 0 : 1, row_left + 20, top + row_height / 2);
         const uint8_t alpha = row.earned ? 255 : 110;
         text_style name;
@@ -173,8 +180,7 @@ void trophy_room_draw() {
     }
 
     for (int b = 0; b < button_total; ++b) {
-        if (!shown(b)) continue;
-        int image = image_find(places[b].image);
+        const int image = shown_image(b);
         if (image < 0) continue;
         const bool down = r.pressed == b && pointer_held() && button_at(pointer_x(), pointer_y()) == b;
         draw_image(image, down && image_frame_count(image) > 1 ? 1 : 0, places[b].x, places[b].y);

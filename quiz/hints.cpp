@@ -34,6 +34,16 @@ void quiz_record_write(const char *suffix, double value) {
 
 int hint_price(int item) { return item >= 0 && item < 4 ? prices[item] : 0; }
 
+bool letters_hint_fits(const std::string &hint, const std::string &title) {
+    if (hint.size() != title.size()) return false;
+    for (size_t i = 0; i < hint.size(); ++i) {
+        if (hint[i] == title[i]) continue;
+        if (hint[i] == '_' && letter_check(static_cast<unsigned char>(title[i]))) continue;
+        return false;
+    }
+    return true;
+}
+
 std::string letters_hint_draw(const std::string &title) {
     std::string hint = quiz_name_mask(title);
     const int length = static_cast<int>(title.size());

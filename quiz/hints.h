@@ -20,3 +20,7 @@ int hint_price(int item);
 // (so the two ends come up half as often) until it falls on a blank letter.
 // The catalogue guarantees every title that many letters.
 std::string letters_hint_draw(const std::string &title);
+// A saved letters hint belongs to the title only if it has the title's length
+// and holds, at each place, a blank over a letter or the title's own
+// character; anything else (a hand-edited or damaged file) is not owned.
+bool letters_hint_fits(const std::string &hint, const std::string &title);

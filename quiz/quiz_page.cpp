@@ -6,6 +6,7 @@
 #include "quiz/catalogue.h"
 #include "quiz/guess.h"
 #include "quiz/hint_buttons.h"
+#include "quiz/hints.h"
 #include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
@@ -18,19 +19,6 @@ constexpr double key_pitch = 45;
 constexpr double key_rows_y[3] = {694, 754, 814};
 constexpr double key_rows_x[3] = {37.5, 57.5, 82.5};
 constexpr int key_rows_first[4] = {0, 10, 19, 27};
-
-// A saved letters hint belongs to the loaded title only if it has the title's
-// length and holds, at each place, a blank over a letter or the title's own
-// character; anything else (a hand-edited or damaged file) is not owned.
-bool letters_hint_fits(const std::string &hint, const std::string &title) {
-    if (hint.size() != title.size()) return false;
-    for (size_t i = 0; i < hint.size(); ++i) {
-        if (hint[i] == title[i]) continue;
-        if (hint[i] == '_' && letter_check(static_cast<unsigned char>(title[i]))) continue;
-        return false;
-    }
-    return true;
-}
 
 int flag(double v) { return v != 0 ? 1 : 0; }
 
@@ -112,10 +100,7 @@ void quiz_page_buttons_function(const std::string &f) {
             quiz_set();
         }
     } else if (f.rfind("keyboard", 0) == 0) {
-        const std::string digits = f.substr(8);
-        int k = -1;
-        if (!digits.empty() && digits.size() <= 2 && std::all_of(digits.begin(), digits.end(), ::isdigit))
-            k = std::stoi(digits);
+        const int k = button_number(f, "keyboard");
         if (k >= 0 && k <= 25)
             quiz_name_set(std::string(1, key_letter(k)));
         else if (k == 26)

@@ -88,12 +88,6 @@ std::string identifier_readable(std::string id) {
     return id;
 }
 
-std::vector<trophy_row> trophy_rows() {
-    std::vector<trophy_row> out;
-    for (const achievement_row_view &row : achievement_rows_read()) out.push_back({row.name, row.how, row.earned});
-    return out;
-}
-
 // The room's buttons click as the game's own buttons of the same image do.
 void trophy_click(int image) {
     if (game().sound == 1 && image >= 0) sound_play(std::to_string(click_sound_for(image, 0)));
@@ -101,8 +95,8 @@ void trophy_click(int image) {
 
 }  // namespace
 
-std::vector<achievement_row_view> achievement_rows_read() {
-    std::vector<achievement_row_view> rows;
+std::vector<trophy_row> achievement_rows_read() {
+    std::vector<trophy_row> rows;
     save_open(quiz_save_file);
     for (int level = 0; level < level_count; ++level)
         rows.push_back({identifier_readable(ios_level_ids[level]), "Complete level " + std::to_string(level + 1),
@@ -117,4 +111,4 @@ std::vector<achievement_row_view> achievement_rows_read() {
     return rows;
 }
 
-void achievements_install() { trophy_room_source_set(trophy_rows, trophy_click); }
+void achievements_install() { trophy_room_source_set(achievement_rows_read, trophy_click); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/trophy_room.h"
+
 enum class gate_result { proceed, skip };
 
 void achievement_login_at_start();
@@ -16,12 +18,7 @@ void achievements_show();
 // from the row's identifier, what earns it, and whether the quiz save shows it
 // earned now (a level's row once its 15 quizzes are solved, the all-quizzes
 // row once all 170 are, a hidden quiz's row once that quiz is solved).
-struct achievement_row_view {
-    std::string name;
-    std::string how;
-    bool earned = false;
-};
-std::vector<achievement_row_view> achievement_rows_read();
+std::vector<trophy_row> achievement_rows_read();
 // Hands the rows to the trophy room, the achievements screen of a system
 // without a service of its own.
 void achievements_install();

@@ -5,6 +5,7 @@
 
 #include "platform/services.h"
 #include "quiz/catalogue.h"
+#include "quiz/hints.h"
 #include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
@@ -36,15 +37,10 @@ const std::vector<std::string> &titles() {
 // The characters of the title a letters hint shows, when it is one the game reads as a letters hint of that
 // title (as long as the title, each other character a blank standing for a letter).
 bool letters_revealed(const std::string &hint, const std::string &title, std::vector<bool> &out) {
-    if (hint.empty() || hint.size() != title.size()) return false;
+    if (hint.empty() || !letters_hint_fits(hint, title)) return false;
     out.assign(hint.size(), false);
-    for (size_t i = 0; i < hint.size(); ++i) {
-        const bool letter = letter_check(static_cast<unsigned char>(title[i]));
-        if (hint[i] == title[i])
-            out[i] = letter;
-        else if (!(hint[i] == '_' && letter))
-            return false;
-    }
+    for (size_t i = 0; i < hint.size(); ++i)
+        out[i] = hint[i] == title[i] && letter_check(static_cast<unsigned char>(title[i]));
     return true;
 }
 
@@ -214,9 +210,7 @@ void restore_buttons_function(const std::string &f) {
         const bool written = backup_record_write(pending);
         game_state &g = game();
         quiz_state_clear(g);
-        save_open(game_save_file);
-        g.monies = monies_from_file(save_read_number(game_save_section, "Monies", 100));
-        save_close();
+        monies_load();
         windows_remove_all();
         buttons_remove_all();
         page_open(page::mainmenu);

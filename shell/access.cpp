@@ -26,17 +26,6 @@ namespace {
 
 std::string number(int64_t n) { return std::to_string(n); }
 
-// The number a function carries after its prefix ("level7" -> 7), or -1.
-int number_after(const std::string &f, std::string_view prefix) {
-    if (f.size() <= prefix.size() || f.compare(0, prefix.size(), prefix) != 0) return -1;
-    int n = 0;
-    for (size_t i = prefix.size(); i < f.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(f[i])) || n > 1000) return -1;
-        n = n * 10 + (f[i] - '0');
-    }
-    return n;
-}
-
 std::string coins(int64_t n) { return number(n) + (n == 1 ? " coin" : " coins"); }
 
 // A quiz as the player knows it: its place in its level, or its number among the hidden ones.
@@ -78,7 +67,7 @@ std::string title_upper(const std::string &title) {
 const char *on_off(int v) { return v == 1 ? "on" : "off"; }
 
 std::string level_name(const entity &b) {
-    const int level = number_after(b.buttonfunction, "level");
+    const int level = button_number(b.buttonfunction, "level");
     std::string s = "Level " + number(level + 1);
     if (b.image == image_find("level_locked")) return s + ", locked";
     int solved = 0;
@@ -87,7 +76,7 @@ std::string level_name(const entity &b) {
 }
 
 std::string quiz_button_name(const entity &b) {
-    const int k = number_after(b.buttonfunction, "quiz");
+    const int k = button_number(b.buttonfunction, "quiz");
     const int level = game().levelselected;
     std::string s = "Quiz " + number(k + 1);
     if (level >= 0 && level < level_count && quiz_solved_read(quiz_number(level, k))) s += ", solved";
@@ -95,14 +84,14 @@ std::string quiz_button_name(const entity &b) {
 }
 
 std::string key_name(const entity &b) {
-    const int k = number_after(b.buttonfunction, "keyboard");
+    const int k = button_number(b.buttonfunction, "keyboard");
     if (k == 26) return "Erase";
     const char c = key_letter(k);
     return c ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))) : std::string();
 }
 
 std::string hint_offer_name(const entity &b) {
-    const int k = number_after(b.buttonfunction, "hint");
+    const int k = button_number(b.buttonfunction, "hint");
     const game_state &g = game();
     static const char *const offers[4] = {"Buy the description hint", "Buy the developer hint", "Buy the letters hint",
                                           "Buy the solution"};
@@ -114,8 +103,12 @@ std::string hint_offer_name(const entity &b) {
     return s;
 }
 
-std::string sound_name(const entity &) { return std::string("Sound effects, ") + on_off(game().sound); }
-std::string music_name(const entity &) { return std::string("Music, ") + on_off(game().music); }
+std::string sound_said() { return std::string("Sound effects, ") + on_off(game().sound); }
+std::string music_said() { return std::string("Music, ") + on_off(game().music); }
+std::string sound_name(const entity &) { return sound_said(); }
+std::string music_name(const entity &) { return music_said(); }
+// The saves window's words: its name, and what it says under its buttons.
+std::string saves_said() { return backup_status().empty() ? std::string("Saves") : "Saves. " + backup_status(); }
 
 // One row a button: its type, its function (a trailing '*' takes any number
 // after the prefix) and its name, fixed or made from the state of play. A new
@@ -171,7 +164,7 @@ std::string name_of(const entity &b) {
         if (b.buttontype != row.buttontype) continue;
         std::string_view f = row.function;
         const bool any_number = f.back() == '*';
-        if (any_number ? number_after(b.buttonfunction, f.substr(0, f.size() - 1)) < 0 : b.buttonfunction != f)
+        if (any_number ? button_number(b.buttonfunction, f.substr(0, f.size() - 1)) < 0 : b.buttonfunction != f)
             continue;
         return row.named ? row.named(b) : std::string(row.name);
     }
@@ -212,7 +205,7 @@ std::string page_heard() {
     case page::descriptionhintwindow: return "Description: " + g.descriptionhint;
     case page::iapshop: return "Coin shop, " + coins(g.monies);
     case page::resetgameconfirmation: return "Are you sure you want to reset your game? There's no turning back.";
-    case page::saveswindow: return backup_status().empty() ? std::string("Saves") : "Saves. " + backup_status();
+    case page::saveswindow: return saves_said();
     case page::restoreconfirmation: return restore_question_said();
     }
     return "";
@@ -333,11 +326,11 @@ void watch() {
     last.room_page = room_page;
     // A code copied, a code refused: the saves window's words changed.
     if (g.gamepage == page::saveswindow) {
-        if (!new_page && backup_status() != last.saves) access_say("Saves. " + backup_status());
+        if (!new_page && backup_status() != last.saves) access_say(saves_said());
         last.saves = backup_status();
     }
-    if (!new_page && g.sound != last.sound) access_say(std::string("Sound effects, ") + on_off(g.sound));
-    if (!new_page && g.music != last.music) access_say(std::string("Music, ") + on_off(g.music));
+    if (!new_page && g.sound != last.sound) access_say(sound_said());
+    if (!new_page && g.music != last.music) access_say(music_said());
     last.heard = true;
     last.gamepage = g.gamepage;
     last.quiznumber = g.quiznumber;

@@ -35,12 +35,7 @@ void game_create(entity &self) {
     state.music = 1;
     state.sound = 1;
     // 5. the coin total
-    state.monies = 100;
-    if (save_file_exists(game_save_file)) {
-        save_open(game_save_file);
-        state.monies = monies_from_file(save_read_number(game_save_section, "Monies", 100));
-        save_close();
-    }
+    monies_load();
     // 6. the main menu, which reads the two settings
     page_get(page::mainmenu).spawn();
     // 7. the ad networks, on the phones

@@ -33,6 +33,14 @@ void quiz_state_clear(game_state &g) {
     g.playerguess.clear();
 }
 
+void monies_load() {
+    state.monies = 100;
+    if (!save_file_exists(game_save_file)) return;
+    save_open(game_save_file);
+    state.monies = monies_from_file(save_read_number(game_save_section, "Monies", 100));
+    save_close();
+}
+
 void monies_save() {
     save_open(game_save_file);
     save_write_number(game_save_section, "Monies", static_cast<double>(state.monies));

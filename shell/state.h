@@ -59,5 +59,6 @@ constexpr rgba background_colour{26, 83, 92, 255};
 // What solving a quiz pays.
 inline constexpr int coins_per_solve = 10;
 
-// Writes the coin total to the game save (one access).
+// Reads the coin total from the game save (100 where it holds none); writes it (one access each).
+void monies_load();
 void monies_save();

@@ -48,6 +48,27 @@ protected:
     }
 };
 
+// A screenshot's screen-reader file holds what was said since the one before;
+// in a game started again in the same process (the browser module's restart)
+// the first one holds all its game said, as in a process of its own.
+TEST_F(Feedback, AScreenshotAfterAStartAgainHoldsTheNotesOfItsOwnGame) {
+    script_draw_dumps_set(true);
+    const std::string shot = (dir / "shot").string();
+    const auto played = [&] {
+        open_quiz(0);
+        type(wrong_guess());
+        frames(5);
+        run("screenshot " + shot);
+        return file_bytes(shot + ".access");
+    };
+    const std::string alone = played();
+    new_player();
+    const std::string again = played();
+    script_draw_dumps_set(false);
+    EXPECT_NE(alone.find("Wrong"), std::string::npos) << alone;
+    EXPECT_EQ(again, alone);
+}
+
 // A full wrong guess: a cross beside it and a shake that comes to rest where
 // the letters stood before; erasing takes the cross away; a solve has a tick.
 // With less motion the guess never moves, and the cross still comes.

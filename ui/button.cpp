@@ -151,6 +151,18 @@ entity *button_find_function(std::string_view buttonfunction) {
     return found;
 }
 
+int button_number(std::string_view f, std::string_view prefix) {
+    if (f.size() <= prefix.size() || f.size() > prefix.size() + 4 || f.substr(0, prefix.size()) != prefix) return -1;
+    const std::string_view digits = f.substr(prefix.size());
+    if (digits.size() > 1 && digits[0] == '0') return -1;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 void button_image_set(entity &button, std::string_view image) { button.image = image_require(image); }
 
 handle window_create(double x, double y, std::string_view image) {

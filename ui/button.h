@@ -22,6 +22,9 @@ void buttons_remove_type(std::string_view buttontype);
 void buttons_remove_all();
 entity *button_find_function(std::string_view buttonfunction);
 void button_image_set(entity &button, std::string_view image);
+// The number a button's function carries after its prefix ("level7" -> 7,
+// "keyboard26" -> 26): plain digits with no leading zero, at most four; else -1.
+int button_number(std::string_view buttonfunction, std::string_view prefix);
 
 // keyboard, hint_buy, iap and hidden_character: one item per frame.
 bool image_is_item_strip(int image);

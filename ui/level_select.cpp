@@ -1,6 +1,5 @@
 #include "ui/level_select.h"
 
-#include <charconv>
 #include <string>
 
 #include "quiz/catalogue.h"
@@ -16,8 +15,8 @@ constexpr double column_top = 215, column_step = 105;
 
 // The level index a level button carries in its function ("level7" -> 7), or -1.
 int level_of(const std::string &f) {
-    if (f.size() != 6 || f.rfind("level", 0) != 0 || f[5] < '0' || f[5] > '9') return -1;
-    return f[5] - '0';
+    const int n = button_number(f, "level");
+    return n < level_count ? n : -1;
 }
 
 std::string label;  // reused every frame

@@ -1,6 +1,5 @@
 #include "ui/quiz_select.h"
 
-#include <charconv>
 #include <string>
 
 #include "quiz/catalogue.h"
@@ -18,12 +17,8 @@ constexpr double thumbnail_scale = 0.4;
 
 // The position a quiz button carries in its function ("quiz7" -> 7), or -1.
 int position_of(const std::string &f) {
-    if (f.size() < 5 || f.size() > 6 || f.rfind("quiz", 0) != 0) return -1;
-    int k = -1;
-    auto r = std::from_chars(f.data() + 4, f.data() + f.size(), k);
-    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || k < 0 || k >= quizzes_per_level) return -1;
-    if (f.size() == 6 && f[4] == '0') return -1;
-    return k;
+    const int k = button_number(f, "quiz");
+    return k < quizzes_per_level ? k : -1;
 }
 
 }  // namespace
