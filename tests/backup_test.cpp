@@ -38,7 +38,7 @@ protected:
         tap_button("buyquizhints");
         tap_button("hint1");
         tap_button("closehintshopwindow");
-        for (int back = 0; back < 3; ++back) run("key escape");
+        to_main_menu();
         ASSERT_EQ(page_name(g().gamepage), "mainmenu");
         tap_button("musictoggle");
     }
@@ -48,11 +48,10 @@ protected:
         tap_button("closebackupwindow");
         return services().clipboard;
     }
-    // What the frame draws as text, all of it.
+    // What the frame draws as text, all of it, a line each.
     std::string texts_drawn() {
         std::string all;
-        for (const draw_cmd &c : frame_draw_list().cmds)
-            if (c.kind == draw_kind::text) all += std::string(frame_draw_list().text_of(c)) + "\n";
+        for (const std::string &t : drawn_texts()) all += t + "\n";
         return all;
     }
     std::string saves_now() { return file_text(game_save_file) + "|" + file_text(quiz_save_file); }
@@ -75,12 +74,9 @@ TEST_F(Backup, ACodeCopiedFromOneFolderRestoresAnotherToTheSameBytes) {
     start();
     run("open-quiz 3");
     type_title();
-    for (int back = 0; back < 3; ++back) run("key escape");
+    to_main_menu();
     run("clipboard " + code);
-    tap_button("backupsaves");
-    tap_button("backuppaste");
-    frames(1);
-    ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+    paste_to_restore_question();
     const std::string asked = texts_drawn();
     EXPECT_NE(asked.find("Levels complete: 0 of 10"), std::string::npos) << asked;
     EXPECT_NE(asked.find("Quizzes solved: 3 of 170"), std::string::npos) << asked;
@@ -138,10 +134,7 @@ TEST_F(Backup, TheLongestProgressALettersHintOnEveryQuizTravelsWhole) {
     new_player();
     start();
     run("clipboard " + code);
-    tap_button("backupsaves");
-    tap_button("backuppaste");
-    frames(1);
-    ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+    paste_to_restore_question();
     EXPECT_NE(texts_drawn().find("Quizzes solved: 85 of 170"), std::string::npos) << texts_drawn();
     tap_button("restoreconfirm");
     EXPECT_EQ(file_text(quiz_save_file), quiz_before);
@@ -166,10 +159,7 @@ TEST_F(Backup, ThePlayerMayWriteTheCodeAsTheyLike) {
     start();
     write_file("written.txt", written);
     run("clipboard-load " + (dir / "written.txt").string());
-    tap_button("backupsaves");
-    tap_button("backuppaste");
-    frames(1);
-    ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+    paste_to_restore_question();
     tap_button("restoreconfirm");
     EXPECT_EQ(file_text(quiz_save_file), quiz_before);
 }
@@ -261,10 +251,7 @@ TEST_F(Backup, TheQuestionClosedChangesNothingAndLateTextIsIgnored) {
     start();
     const std::string before = saves_now();
     run("clipboard " + code);
-    tap_button("backupsaves");
-    tap_button("backuppaste");
-    frames(1);
-    ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+    paste_to_restore_question();
     run("key escape");
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(saves_now(), before);

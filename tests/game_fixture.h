@@ -18,6 +18,7 @@
 #include "platform/script.h"
 #include "platform/services.h"
 #include "shell/game.h"
+#include "shell/pages.h"
 #include "shell/save_store.h"
 #include "shell/saves.h"
 
@@ -80,6 +81,32 @@ public:  // the helpers are shared with small free functions of the tests
         for (entity *e : of_kind(kind_button))
             if (e->buttonfunction == f) return e;
         return nullptr;
+    }
+
+    // Every text the last frame draws, in drawing order; whether one of them is `text`.
+    std::vector<std::string> drawn_texts() {
+        std::vector<std::string> out;
+        const draw_list &l = frame_draw_list();
+        for (const draw_cmd &c : l.cmds)
+            if (c.kind == draw_kind::text) out.emplace_back(l.text_of(c));
+        return out;
+    }
+    bool text_drawn(std::string_view text) {
+        for (const std::string &t : drawn_texts())
+            if (t == text) return true;
+        return false;
+    }
+
+    // Back to the main menu from a quiz page, one page a key, as a player goes.
+    void to_main_menu() {
+        for (int back = 0; back < 3; ++back) run("key escape");
+    }
+    // The clipboard's code pasted in the saves window, up to the restore question.
+    void paste_to_restore_question() {
+        tap_button("backupsaves");
+        tap_button("backuppaste");
+        frames(1);
+        ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
     }
 
     // Log entries from index `from` on, as "event:detail" strings.

@@ -23,14 +23,6 @@ namespace {
 
 using QuizPlay = QuizTest;
 
-std::vector<std::string> drawn_texts() {
-    std::vector<std::string> out;
-    const draw_list &l = frame_draw_list();
-    for (const draw_cmd &c : l.cmds)
-        if (c.kind == draw_kind::text) out.emplace_back(l.text_of(c));
-    return out;
-}
-
 TEST_F(QuizPlay, TypingTheTitleSolvesOnceAndPays) {
     open_quiz(0);
     ASSERT_EQ(page_name(g().gamepage), "quizpage");

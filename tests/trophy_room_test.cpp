@@ -30,12 +30,6 @@ std::vector<std::pair<std::string, bool>> rows_seen() {
     return rows;
 }
 
-bool text_drawn(std::string_view text) {
-    for (const draw_cmd &c : frame_draw_list().cmds)
-        if (c.kind == draw_kind::text && frame_draw_list().text_of(c) == text) return true;
-    return false;
-}
-
 void tap_centre(GameTest &t, const box &b) { t.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2); }
 
 TEST_F(TrophyRoom, TheTrophyButtonOpensTheRoomOverTheMainMenuAndEscapeOrCloseShutsIt) {
@@ -138,7 +132,7 @@ TEST_F(TrophyRoom, WorkedOutAfreshEachTimeItOpens) {
         tap_button("buyquizhints");
         tap_button("hint3");
     }
-    for (int back = 0; back < 3; ++back) run("key escape");
+    to_main_menu();
     ASSERT_EQ(page_name(g().gamepage), "mainmenu");
     tap_button("achievements");
     frames(1);

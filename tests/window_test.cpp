@@ -268,7 +268,7 @@ TEST_F(WindowTest, TheBackupCodeTravelsThroughTheSystemsClipboard) {
     start();
     run("open-quiz 4");
     type_title();
-    for (int back = 0; back < 3; ++back) run("key escape");
+    to_main_menu();
     tap_button("backupsaves");
     tap_button("backupcopy");
     const std::string quiz_before = file_text(quiz_save_file);
@@ -276,10 +276,7 @@ TEST_F(WindowTest, TheBackupCodeTravelsThroughTheSystemsClipboard) {
 
     new_player();
     start();
-    tap_button("backupsaves");
-    tap_button("backuppaste");
-    frames(1);
-    ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+    paste_to_restore_question();
     tap_button("restoreconfirm");
     EXPECT_EQ(file_text(quiz_save_file), quiz_before);
     EXPECT_EQ(services().clipboard, "");

@@ -2,6 +2,7 @@
 // playwright-core, a phone's context, and the game's buttons tapped by touch
 // where a player sees them.
 'use strict';
+const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
@@ -53,6 +54,21 @@ const letters = 'qwertyuiopasdfghjklzxcvbnm';
 async function typeTitle(page) {
   for (const ch of (await state(page)).quizname.toLowerCase())
     if (letters.includes(ch)) await tapButton(page, 'keyboard' + letters.indexOf(ch));
+}
+
+// From the main menu, by touch as a player goes: the level select, the first
+// level, its first quiz, its title typed; then it is solved and paid for.
+async function firstQuizSolvedByTouch(page) {
+  assert.strictEqual((await state(page)).gamepage, 'mainmenu');
+  for (const [button, next] of [['selectlevels', 'selectlevels'], ['level0', 'selectquiz'], ['quiz0', 'quizpage']]) {
+    await tapButton(page, button);
+    await waitPage(page, next);
+  }
+  assert.strictEqual((await state(page)).quiznumber, 0);
+  await typeTitle(page);
+  const s = await state(page);
+  assert.strictEqual(s.quizsolved, 1, `typed ${s.playerguess}`);
+  assert.strictEqual(s.monies, 110);
 }
 
 // null when the main menu's PLAY button shows its yellow where the native
@@ -209,5 +225,5 @@ async function screensAgainst(page, script, dir) {
   return results;
 }
 
-module.exports = { until, letters, typeTitle, menuDrawn, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
+module.exports = { until, letters, typeTitle, firstQuizSolvedByTouch, menuDrawn, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
   tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screenChunks, screensAgainst, painted, suiteMain };

@@ -32,24 +32,11 @@ const cases = {
   async playedByTouch(url, browser) {
     const context = await browser.newContext(b.phone);
     const page = await b.open(context, url);
-    let s = await b.state(page);
+    const s = await b.state(page);
     assert.ok(s.entities.some((e) => e.kind === 'splashscreen'), 'the splash screen shows first');
     assert.strictEqual(await page.evaluate(() => window.tolva.audio.status().context), 'none', 'no sound before a touch');
     await pastSplash(page);
-    s = await b.state(page);
-    assert.strictEqual(s.gamepage, 'mainmenu');
-    await b.tapButton(page, 'selectlevels');
-    await b.waitPage(page, 'selectlevels');
-    await b.tapButton(page, 'level0');
-    await b.waitPage(page, 'selectquiz');
-    await b.tapButton(page, 'quiz0');
-    await b.waitPage(page, 'quizpage');
-    s = await b.state(page);
-    assert.strictEqual(s.quiznumber, 0);
-    await b.typeTitle(page);
-    s = await b.state(page);
-    assert.strictEqual(s.quizsolved, 1, `typed ${s.playerguess}`);
-    assert.strictEqual(s.monies, 110);
+    await b.firstQuizSolvedByTouch(page);
 
     // The first touch let the music start; it loops, and its loop is seamless.
     await page.waitForFunction(() => window.tolva.audio.status().playing.some((v) => v.name === '0' && v.loop),

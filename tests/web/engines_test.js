@@ -44,22 +44,12 @@ const cases = {
   // the music playing.
   async playedToSolved(engine, url) {
     const page = await engines.openGame(engine, url);
-    let s = await b.state(page);
+    const s = await b.state(page);
     assert.ok(s.entities.some((e) => e.kind === 'splashscreen'), 'the splash screen shows first');
     assert.strictEqual((await audio(page)).context, 'none', 'no sound before a touch');
     await page.waitForFunction(() => !window.tolva.state().entities.some((e) => e.kind === 'splashscreen'),
       null, { timeout: 20000, polling: 250 });
-    assert.strictEqual((await b.state(page)).gamepage, 'mainmenu');
-    await b.tapButton(page, 'selectlevels');
-    await b.waitPage(page, 'selectlevels');
-    await b.tapButton(page, 'level0');
-    await b.waitPage(page, 'selectquiz');
-    await b.tapButton(page, 'quiz0');
-    await b.waitPage(page, 'quizpage');
-    await b.typeTitle(page);
-    s = await b.state(page);
-    assert.strictEqual(s.quizsolved, 1, `typed ${s.playerguess}`);
-    assert.strictEqual(s.monies, 110);
+    await b.firstQuizSolvedByTouch(page);
     await page.waitForFunction((n) => {
       const a = window.tolva.audio.status();
       return a.context === 'running' && a.made === n && a.playing.some((v) => v.name === '0' && v.loop);
