@@ -18,14 +18,18 @@
 //   phone/first_frame/*  first visit and repeat visit (service worker), ms to
 //                        the first frame, median of 5; bytes that arrived
 //                        before it; long tasks before it
+//   phone/first_visit/total  bytes the whole first visit sent, the service
+//                        worker's copies included
 //   phone/still/*        a still main menu and a still quiz page, once the
 //                        start has settled: the main thread's busy share
 //   phone/confetti       the first solve's confetti at 4x: median interval
 //                        between the display's frames, the slowest, and the
 //                        interval between painted frames
 //   phone/memory/*       the renderer's resident memory after the start, after
-//                        50 different quizzes and after 100; memory_gpu/* the
-//                        same with a GPU (SwiftShader) drawing the canvas
+//                        50 different quizzes and after 100, and of a page with
+//                        the same browser features and none of the game
+//                        (browser_floor); memory_gpu/* the same with a GPU
+//                        (SwiftShader) drawing the canvas
 //
 //   node bench/web_bench.js SITE OUT.json [SECTION ...]   (sections: visit
 //   frame replay saves phone, or of phone only visits still confetti memory; all when
@@ -252,13 +256,14 @@ const beforeFirstFrame = () => {
   return { t, bytes, tasks: tasks.length, longest: tasks.length ? Math.max(...tasks) : 0 };
 };
 
-async function phoneVisits(browser, url) {
-  const fresh = [], again = [];
+async function phoneVisits(browser, url, server) {
+  const fresh = [], again = [], whole = [];
   for (let i = 0; i < 5; ++i) {
     const context = await browser.newContext(b.phone);
     await context.addInitScript(watchTasks);
     const page = await context.newPage();
     const cdp = await throttle(context, page, 4, slow4g);
+    server.log.length = 0;
     await page.goto(url, { waitUntil: 'commit' });
     await firstFrameSeen(cdp);
     fresh.push(await page.evaluate(beforeFirstFrame));
@@ -266,6 +271,7 @@ async function phoneVisits(browser, url) {
     await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
     // Everything the service worker keeps has arrived before the repeat visit.
     await page.waitForTimeout(3000);
+    whole.push(server.log.reduce((a, r) => a + r.bytes, 0));
     await page.reload({ waitUntil: 'commit' });
     await firstFrameSeen(cdp);
     again.push(await page.evaluate(beforeFirstFrame));
@@ -275,6 +281,7 @@ async function phoneVisits(browser, url) {
   row('phone/first_frame/first_visit', median(fresh.map((x) => x.t)).toFixed(0), 'ms', `goal <= 1500; ${show(fresh, 't')}`);
   row('phone/first_frame/repeat_visit', median(again.map((x) => x.t)).toFixed(0), 'ms', `goal <= 500; ${show(again, 't')}`);
   row('phone/first_frame/bytes_before', median(fresh.map((x) => x.bytes)), 'bytes', 'goal <= 204800; gzip, as sent');
+  row('phone/first_visit/total', median(whole), 'bytes', `goal <= 409600; gzip, as sent, the service worker's copies included; ${whole.join(' ')}`);
   row('phone/first_frame/long_tasks', median(fresh.map((x) => x.tasks)), 'tasks', `over 50 ms before the first frame; ${show(fresh, 'tasks')}`);
   row('phone/first_frame/longest_task', median(fresh.map((x) => x.longest)).toFixed(0), 'ms', `goal <= 100; ${show(fresh, 'longest')}`);
   row('phone/first_frame/longest_task_repeat', median(again.map((x) => x.longest)).toFixed(0), 'ms', show(again, 'longest'));
@@ -376,14 +383,17 @@ function processMemory(rootPid) {
       // gone
     }
   }
-  const out = { renderer: { rss: 0, own: 0, pss: 0 }, gpu: { rss: 0, own: 0, pss: 0 } };
+  const none = { rss: 0, own: 0, pss: 0, footprint: 0 };
+  const out = { renderer: none, gpu: none };
   const walk = (pid) => {
     for (const c of children.get(pid) || []) {
       try {
         const cmd = fs.readFileSync(`/proc/${c}/cmdline`, 'utf8');
         const roll = fs.readFileSync(`/proc/${c}/smaps_rollup`, 'utf8');
-        const kb = (k) => Number((new RegExp(k + ':\\s+(\\d+)').exec(roll) || [0, 0])[1]);
-        const m = { rss: kb('Rss') / 1024, own: (kb('Private_Clean') + kb('Private_Dirty')) / 1024, pss: kb('Pss') / 1024 };
+        const status = fs.readFileSync(`/proc/${c}/status`, 'utf8');
+        const kb = (text, k) => Number((new RegExp(k + ':\\s+(\\d+)').exec(text) || [0, 0])[1]);
+        const m = { rss: kb(roll, 'Rss') / 1024, own: (kb(roll, 'Private_Clean') + kb(roll, 'Private_Dirty')) / 1024,
+          pss: kb(roll, 'Pss') / 1024, footprint: (kb(status, 'RssAnon') + kb(status, 'VmSwap')) / 1024 };
         const kind = cmd.includes('--type=renderer') ? 'renderer' : cmd.includes('--type=gpu-process') ? 'gpu' : null;
         if (kind && m.rss > out[kind].rss) out[kind] = m;
       } catch (e) {
@@ -403,28 +413,58 @@ function processMemory(rootPid) {
 const swiftShader = ['--enable-gpu', '--use-angle=swiftshader', '--use-gl=angle', '--enable-unsafe-swiftshader',
   '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
 
+// The browser process of a profile: the one started with it and no --type.
+function browserPid(profile) {
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
+      if (cmd.includes(profile) && !cmd.includes('--type=')) return Number(d);
+    } catch (e) {
+      // gone
+    }
+  }
+  throw new Error('the browser process of the memory profile was not found');
+}
+
+// What the browser holds for a page that uses what the game's page uses of
+// it, with none of the game: bench/memory_floor.html beside the site's files
+// it needs.
+async function memoryFloor(gpu) {
+  const floor = fs.mkdtempSync(path.join(tmp, 'floor-'));
+  for (const f of ['tolva.wasm', 'soundgen.js', 'soundgen.wasm', 'sound_worker.js', 'images.json'])
+    fs.copyFileSync(path.join(site, f), path.join(floor, f));
+  fs.copyFileSync(path.join(__dirname, 'memory_floor.html'), path.join(floor, 'index.html'));
+  const server = await serve(floor);
+  const profile = fs.mkdtempSync(path.join(tmp, 'memory-'));
+  const context = await b.launchPersistent(profile,
+    Object.assign({}, b.phone, { args: b.chromiumArgs().concat(gpu ? swiftShader : []) }));
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.floorDone || window.floorFailed, null, { timeout: 60000 });
+    const failed = await page.evaluate(() => window.floorFailed);
+    if (failed) throw new Error(`the memory floor page failed: ${failed}`);
+    await page.waitForTimeout(5000);
+    return processMemory(browserPid(profile));
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
 async function phoneMemory(gpu) {
   const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(tmp, 'memory-'));
   const context = await b.launchPersistent(profile,
     Object.assign({}, b.phone, { args: b.chromiumArgs().concat(gpu ? swiftShader : []) }));
+  const seen = [];
   try {
     const page = await b.open(context, server.url);
     await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
     await page.waitForTimeout(5000);
-    // The browser process: the one started with this profile and no --type.
-    let pid = 0;  // found below, or the rows cannot be measured
-    for (const d of fs.readdirSync('/proc')) {
-      if (!/^\d+$/.test(d)) continue;
-      try {
-        const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
-        if (cmd.includes(profile) && !cmd.includes('--type=')) pid = Number(d);
-      } catch (e) {
-        // gone
-      }
-    }
-    if (!pid) throw new Error('the browser process of the memory profile was not found');
-    const seen = [['start', processMemory(pid)]];
+    const pid = browserPid(profile);
+    seen.push(['start', processMemory(pid)]);
     const cdp = await context.newCDPSession(page);
     for (let q = 0; q < 100; ++q) {
       await page.evaluate((k) => window.tolva.script(`open-quiz ${k}`), q);
@@ -437,13 +477,17 @@ async function phoneMemory(gpu) {
         seen.push([`after_${q + 1}_quizzes`, processMemory(pid)]);
       }
     }
-    for (const [name, m] of seen)
-      row(`phone/memory${gpu ? '_gpu' : ''}/${name}`, m.renderer.rss.toFixed(0), 'MB', `goal <= 200; the page's renderer, resident ` +
-        `(${m.renderer.own.toFixed(0)} MB its own, ${m.renderer.pss.toFixed(0)} MB proportional); ` +
-        `GPU process ${m.gpu.rss.toFixed(0)} (${m.gpu.own.toFixed(0)}) MB`);
   } finally {
     await context.close();
     await server.close();
+  }
+  seen.push(['browser_floor', await memoryFloor(gpu)]);
+  for (const [name, m] of seen) {
+    const r = m.renderer;
+    row(`phone/memory${gpu ? '_gpu' : ''}/${name}`, r.rss.toFixed(0), 'MB',
+      (name === 'browser_floor' ? "the same browser features without the game (bench/memory_floor.html); " : 'goal <= 200; ') +
+      `the page's renderer, resident (${r.own.toFixed(0)} MB its own, ${r.pss.toFixed(0)} MB proportional, ` +
+      `private footprint ${r.footprint.toFixed(0)}); GPU process ${m.gpu.rss.toFixed(0)} (${m.gpu.own.toFixed(0)}) MB`);
   }
 }
 
@@ -457,7 +501,7 @@ async function phoneMemory(gpu) {
     if (wanted('frame')) await firstFrame(browser, server.url);
     if (wanted('replay')) await replay(browser, server.url);
     if (wanted('saves')) await survival(browser, server.url);
-    if (wanted('phone') || wanted('visits')) await phoneVisits(browser, server.url);
+    if (wanted('phone') || wanted('visits')) await phoneVisits(browser, server.url, server);
     if (wanted('phone') || wanted('still')) await phoneStill(browser, server.url);
     if (wanted('phone') || wanted('confetti')) await phoneConfetti(browser, server.url);
   } finally {

@@ -3,9 +3,13 @@
 // plays. The build writes the list of files with each one's SHA-256 and a
 // version made from their bytes.
 //
-// Installing fetches every file past the HTTP cache and checks it against its
-// hash: a file that differs (a host that is half-way through an upload, a
-// proxy's stale copy) fails the install, and the build that was there stays.
+// Installing asks the host for every file again, and checks each against its
+// hash. The page has just fetched most of them: the host says they have not
+// changed and the browser's copy serves, so a first visit does not download
+// the game twice. A file that differs from its hash is fetched once more past
+// the HTTP cache (a copy a proxy kept too long); if it still differs (a host
+// half-way through an upload), the install fails and the build that was there
+// stays.
 // A new build waits until a page of the old one tells it to take over, at a
 // pause of play (update.js); a first visit takes it at once. Caches are named
 // by the worker's scope, so that builds in two folders of one origin leave
@@ -21,11 +25,13 @@ async function fill() {
   const cache = await caches.open(cacheName);
   try {
     await Promise.all(Object.entries(files).map(async ([file, hash]) => {
-      const response = await fetch(new Request(file, { cache: 'reload' }));
-      if (!response.ok) throw new Error(`${file}: ${response.status}`);
-      const got = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
-      if (got !== hash) throw new Error(`${file} is not the file of this build`);
-      await cache.put(file, response);
+      for (const mode of ['no-cache', 'reload']) {
+        const response = await fetch(new Request(file, { cache: mode }));
+        if (!response.ok) throw new Error(`${file}: ${response.status}`);
+        const got = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+        if (got === hash) return cache.put(file, response);
+      }
+      throw new Error(`${file} is not the file of this build`);
     }));
   } catch (e) {
     await caches.delete(cacheName);
