@@ -102,6 +102,53 @@ const cases = {
     await context.close();
   },
 
+  // The offline copy is made from what the first visit has already fetched:
+  // no file comes down twice, the host answering "not modified" (the page
+  // itself aside: Chromium keeps what a navigation fetched apart in its
+  // cache, and the worker fetches it again, 7 KB). A stale copy
+  // in the browser's cache (here the licence text, read before the host's file
+  // changed under the same size and time, so the same ETag) is fetched again
+  // past the cache, and the offline copy holds the host's file.
+  async offlineCopyFetchedOnce(url, browser) {
+    const copy = path.join(tmp, 'once');
+    fs.cpSync(site, copy, { recursive: true });
+    const licence = path.join(copy, 'fonts', 'OFL.txt');
+    const good = fs.readFileSync(licence), { atime, mtime } = fs.statSync(licence);
+    const put = (bytes) => {
+      fs.writeFileSync(licence, bytes);
+      fs.utimesSync(licence, atime, mtime);
+    };
+    const stale = Buffer.from(good);
+    stale[0] ^= 0x20;  // the first letter's case: the same size
+    put(stale);
+    const server = await serve(copy);
+    try {
+      const context = await browser.newContext(b.phone);
+      const early = await context.newPage();
+      await early.goto(server.url + 'fonts/OFL.txt');
+      await early.close();
+      put(good);
+      server.log.length = 0;
+      const page = await b.open(context, server.url);
+      await b.until(() => page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))),
+        'the offline copy made');
+      const cached = await page.evaluate(async () => {
+        const c = await caches.open((await caches.keys())[0]);
+        return (await c.match('fonts/OFL.txt')).text();
+      });
+      assert.strictEqual(cached, good.toString('latin1'), "the offline copy holds the host's licence, not the stale one");
+      const sent = new Map();
+      for (const r of server.log) if (!r.notModified) sent.set(r.path, (sent.get(r.path) || 0) + 1);
+      const twice = [...sent].filter(([p, n]) => n > 1 && p !== '/index.html');
+      assert.deepStrictEqual(twice, [], 'files sent twice on the first visit');
+      assert.strictEqual(sent.get('/fonts/OFL.txt'), 1, 'the stale licence is fetched again');
+      assert.ok(server.log.some((r) => r.notModified && r.path === '/tolva.wasm'), 'the module is taken from the page\'s own copy');
+      await context.close();
+    } finally {
+      await server.close();
+    }
+  },
+
   // Every screen of the screenshot script (the main menu among them), drawn
   // on the canvas at one device pixel a design unit, against the native
   // headless binary's screenshot of the same frame. The two rasterisers

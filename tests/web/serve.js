@@ -3,6 +3,7 @@
 // gzip-compressed when the browser asks for it, "not modified" for a file the
 // browser already has (ETag), and every response's size logged.
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -40,7 +41,8 @@ function serve(root) {
     }
     let body = fs.readFileSync(file);
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      const key = file + ':' + fs.statSync(file).mtimeMs;
+      // By content: a file changed under the same size and time is sent as it is now.
+      const key = file + ':' + crypto.createHash('sha256').update(body).digest('hex');
       if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));
       body = cache.get(key);
       headers['Content-Encoding'] = 'gzip';
