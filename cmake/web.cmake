@@ -109,7 +109,7 @@ add_test(NAME web.backup_across
   COMMAND "${TOLVA_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/backup_across.js" "${TOLVA_NATIVE_BINARY}" "${TOLVA_WEB_SITE}")
 
 # The page in Debian's Chromium, one test a case of tests/web/browser_test.js.
-foreach(case playedByTouch hintSurvivesClose offlineReload offlineCopyFetchedOnce screensMatchNative keysAndBack idleAndHidden
+foreach(case playedByTouch hintSurvivesClose offlineReload offlineCopyFetchedOnce confettiTrimmedDrawsAsWhole screensMatchNative keysAndBack idleAndHidden
         withoutStorage installable killedBrowser newBuildReplacesCache withoutWebAssembly turnedSideways
         trophyRoomAndBackup picturesThatNeverCome)
   add_test(NAME web.browser.${case}

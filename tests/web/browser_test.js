@@ -149,6 +149,59 @@ const cases = {
     }
   },
 
+  // The confetti is kept ready cut down to what each frame covers: drawn at
+  // a phone's scale, every frame lands on the same pixels as the whole frame
+  // drawn from its own SVG at the same size. Skia's smoothing weighs a
+  // scaled picture's pixels by where its corner falls within a screen pixel,
+  // so the two differ by a few levels where a piece's edge is sharp; a frame
+  // a raster pixel off would differ by most of the range there.
+  async confettiTrimmedDrawsAsWhole(url, browser) {
+    const context = await browser.newContext(b.phone);
+    const page = await b.open(context, url);
+    await page.evaluate(() => window.tolva.painter.warmed);
+    const frames = await page.evaluate(async () => {
+      const p = window.tolva.painter, out = [];
+      for (const [key, r] of p.rasters) {
+        if (r.used !== Infinity) continue;
+        const [, frame, pw, ph] = key.split('/').map(Number);
+        const d = r.drawable;
+        const img = new Image();
+        img.src = URL.createObjectURL(new Blob([p.svg['confetti/' + frame]], { type: 'image/svg+xml' }));
+        await img.decode();
+        // The whole frame at the raster's own size (coarse: pixels a design unit), scaled as the page scales it.
+        const whole = document.createElement('canvas');
+        whole.width = img.naturalWidth;
+        whole.height = img.naturalHeight;
+        whole.getContext('2d').drawImage(img, 0, 0, whole.width, whole.height);
+        const paint = (draw) => {
+          const c = document.createElement('canvas');
+          c.width = pw + 8;
+          c.height = ph + 8;
+          const g = c.getContext('2d', { alpha: false });
+          g.fillStyle = '#204060';
+          g.fillRect(0, 0, c.width, c.height);
+          draw(g);
+          return g.getImageData(0, 0, c.width, c.height).data;
+        };
+        const a = paint((g) => g.drawImage(d.src, 4.25 + d.dx, 4.25 + d.dy, d.w, d.h));
+        const w = paint((g) => g.drawImage(whole, 4.25, 4.25, pw, ph));
+        let worst = 0, covered = 0;
+        for (let i = 0; i < a.length; ++i) worst = Math.max(worst, Math.abs(a[i] - w[i]));
+        for (let i = 0; i < w.length; i += 4) if (w[i] !== 0x20 || w[i + 1] !== 0x40 || w[i + 2] !== 0x60) ++covered;
+        out.push({ frame, worst, covered, kept: d.src.width * d.src.height, whole: whole.width * whole.height });
+      }
+      return out;
+    });
+    assert.strictEqual(frames.length, 16, 'the confetti\'s frames are kept ready');
+    for (const f of frames) {
+      assert.ok(f.covered > 0, `frame ${f.frame} draws something`);
+      assert.ok(f.worst <= 32, `frame ${f.frame}: a pixel differs by ${f.worst} from the whole frame`);
+    }
+    const kept = frames.reduce((a, f) => a + f.kept, 0), whole = frames.reduce((a, f) => a + f.whole, 0);
+    assert.ok(kept < 0.7 * whole, `the kept frames hold ${kept} pixels of ${whole}`);
+    await context.close();
+  },
+
   // Every screen of the screenshot script (the main menu among them), drawn
   // on the canvas at one device pixel a design unit, against the native
   // headless binary's screenshot of the same frame. The two rasterisers

@@ -11,10 +11,11 @@ export const surfaceHeight = 854;
 export const fontFamily = 'TolvaQuicksand';
 
 const cmdSize = 10, lineSize = 6;
-// Pixels of drawn pictures kept before the least used go (16 MB): the
-// confetti, kept ready for the next solve (2.5 Mpx), and the pictures of the
-// screens last seen; those of the screen on show are never dropped.
-const rasterBudget = 4e6;
+// Pixels of drawn pictures kept before the least used go (12 MB): the
+// confetti, kept ready for the next solve (1.4 Mpx, cut to what its frames
+// cover), and the pictures of the screens last seen; those of the screen on
+// show are never dropped.
+const rasterBudget = 3e6;
 const keptDecoded = 32;  // decoded SVG pictures kept beyond those the last paint drew from
 const faintest = 4 / 255;  // a picture drawn this faint changes a pixel by 4 levels of 255 at most
 const wholeShare = 0.6;  // a change over more of the surface than this paints all of it
@@ -69,6 +70,52 @@ function svgDecode(svg) {
   const decoded = img.decode().then(() => img);
   decoded.finally(() => URL.revokeObjectURL(url)).catch(() => {});
   return decoded;
+}
+
+// A picture kept ready (the confetti: a burst that fills its frame only at
+// its widest) cut down to the pixels it covers, in a canvas of that size: a
+// drawable drawn where those pixels lie, kx, ky drawn pixels a raster pixel.
+// It reads the raster back once, in an idle moment, to save its empty part
+// for as long as the page lives.
+function trimmed(c, kx, ky) {
+  const { width: w, height: h } = c;
+  const data = c.getContext('2d').getImageData(0, 0, w, h).data;
+  let x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (let y = 0; y < h; ++y) {
+    const row = y * w * 4;
+    let left = -1, right = -1;
+    for (let x = 0; x < w; ++x) {
+      if (data[row + 4 * x + 3]) {
+        left = x;
+        break;
+      }
+    }
+    if (left < 0) continue;
+    for (let x = w - 1; x >= left; --x) {
+      if (data[row + 4 * x + 3]) {
+        right = x;
+        break;
+      }
+    }
+    if (y0 > y) y0 = y;
+    y1 = y;
+    if (x0 > left) x0 = left;
+    if (x1 < right) x1 = right;
+  }
+  // A transparent pixel left around, as the whole raster has it, for the
+  // smoothing at the edges when scaled up.
+  if (x1 >= 0) {
+    x0 = Math.max(0, x0 - 1);
+    y0 = Math.max(0, y0 - 1);
+    x1 = Math.min(w - 1, x1 + 1);
+    y1 = Math.min(h - 1, y1 + 1);
+  }
+  const out = document.createElement('canvas');
+  out.width = Math.max(1, x1 - x0 + 1);
+  out.height = Math.max(1, y1 - y0 + 1);
+  if (x1 >= 0) out.getContext('2d').drawImage(c, x0, y0, out.width, out.height, 0, 0, out.width, out.height);
+  else x0 = y0 = 0;
+  return { src: out, cells: null, dx: x0 * kx, dy: y0 * ky, w: out.width * kx, h: out.height * ky };
 }
 
 export class Painter {
@@ -291,6 +338,7 @@ export class Painter {
   // The drawable of a frame at a drawn size and tint: a canvas of that size,
   // or for pixel art the sheet (or a small tinted copy of its cells) with
   // where its cells lie; null while the picture is loading.
+  // kept: drawn ahead and kept ready for good (trimmed).
   raster(image, frame, pw, ph, tint, kept = false) {
     const pixel = this.pixels[this.names[image] + '/' + frame];
     const untinted = (tint >>> 8) === 0xffffff;
@@ -337,8 +385,9 @@ export class Painter {
       g.globalCompositeOperation = 'destination-in';
       put();
     }
-    const drawable = pixel ? { src: c, cells: [0, 0, w, h].concat(pixel.slice(4)) } : { src: c, cells: null, w: pw, h: ph };
-    r = { drawable, used: kept ? Infinity : this.paints, pixels: w * h };
+    const drawable = pixel ? { src: c, cells: [0, 0, w, h].concat(pixel.slice(4)) }
+      : kept ? trimmed(c, pw / w, ph / h) : { src: c, cells: null, dx: 0, dy: 0, w: pw, h: ph };
+    r = { drawable, used: kept ? Infinity : this.paints, pixels: pixel ? w * h : drawable.src.width * drawable.src.height };
     this.rasters.set(key, r);
     this.rasterPixels += r.pixels;
     return drawable;
@@ -546,7 +595,7 @@ export class Painter {
           ctx.drawImage(d.src, c[0], c[1], c[2], c[3], x + c[4] * kx, y + c[5] * ky, c[6] * kx, c[7] * ky);
           ctx.imageSmoothingEnabled = true;
         } else {
-          ctx.drawImage(d.src, x, y, d.w, d.h);
+          ctx.drawImage(d.src, x + d.dx, y + d.dy, d.w, d.h);
         }
         ctx.globalAlpha = 1;
       } else {
