@@ -25,7 +25,8 @@
 //   phone/confetti       the first solve's confetti at 4x: median interval
 //                        between the display's frames, the slowest, and the
 //                        interval between painted frames
-//   phone/memory/*       the renderer's resident memory after the start, after
+//   phone/memory/*       the renderer's resident memory after the start (the
+//                        first touch given, the music playing), after
 //                        50 different quizzes and after 100, and of a page with
 //                        the same browser features and none of the game
 //                        (browser_floor); memory_gpu/* the same with a GPU
@@ -442,6 +443,7 @@ async function memoryFloor(gpu) {
   try {
     const page = await context.newPage();
     await page.goto(server.url);
+    await page.touchscreen.tap(b.phone.viewport.width / 2, 4);
     await page.waitForFunction(() => window.floorDone || window.floorFailed, null, { timeout: 60000 });
     const failed = await page.evaluate(() => window.floorFailed);
     if (failed) throw new Error(`the memory floor page failed: ${failed}`);
@@ -461,8 +463,13 @@ async function phoneMemory(gpu) {
   const seen = [];
   try {
     const page = await b.open(context, server.url);
+    // A player's first touch (in the bar above the game, which the game
+    // ignores): the sound starts, and the page holds it as a player's does.
+    await page.touchscreen.tap(b.phone.viewport.width / 2, 4);
     await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
     await page.waitForTimeout(5000);
+    const playing = await page.evaluate(() => window.tolva.audio.status().playing.length);
+    if (!playing) throw new Error('phone/memory: the music did not start with the first touch');
     const pid = browserPid(profile);
     seen.push(['start', processMemory(pid)]);
     const cdp = await context.newCDPSession(page);
