@@ -368,9 +368,9 @@ async function phoneConfetti(browser, url) {
   row('phone/confetti/painted_interval', median(painted).toFixed(1), 'ms', `between frames painted (the picture changes every 3.3 ticks, 55 ms); ${show(painted)}`);
 }
 
-// The page's renderer (the largest renderer process of the browser) and the
-// GPU process: resident, private (not shared with other processes) and
-// proportional (shared pages split among their processes) MB.
+// The page's renderer (the largest renderer process of the browser, its own
+// UI's aside) and the GPU process: resident, private (not shared with other
+// processes) and proportional (shared pages split among their processes) MB.
 function processMemory(rootPid) {
   const children = new Map();
   for (const d of fs.readdirSync('/proc')) {
@@ -395,7 +395,9 @@ function processMemory(rootPid) {
         const kb = (text, k) => Number((new RegExp(k + ':\\s+(\\d+)').exec(text) || [0, 0])[1]);
         const m = { rss: kb(roll, 'Rss') / 1024, own: (kb(roll, 'Private_Clean') + kb(roll, 'Private_Dirty')) / 1024,
           pss: kb(roll, 'Pss') / 1024, footprint: (kb(status, 'RssAnon') + kb(status, 'VmSwap')) / 1024 };
-        const kind = cmd.includes('--type=renderer') ? 'renderer' : cmd.includes('--type=gpu-process') ? 'gpu' : null;
+        // The browser's own pages (--top-chrome-webui, some 160 MB here) are not the page's.
+        const kind = cmd.includes('--type=renderer') && !cmd.includes('--top-chrome-webui') ? 'renderer'
+          : cmd.includes('--type=gpu-process') ? 'gpu' : null;
         if (kind && m.rss > out[kind].rss) out[kind] = m;
       } catch (e) {
         // gone
