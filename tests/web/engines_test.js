@@ -186,7 +186,8 @@ const cases = {
     await page.close();
   },
 
-  // A sound worker that fails is started again; one that fails every time
+  // A sound worker that fails is started again (what a failed try handed over
+  // and the page has played already stays); one that fails every time
   // leaves the game playing without sound, and the log says so.
   async failingSoundWorker(engine) {
     const real = fs.readFileSync(path.join(site, 'sound_worker.js'), 'utf8');
@@ -194,10 +195,23 @@ const cases = {
     const brokenGenerator = `var Soundgen = function () {
       return Promise.resolve({ callMain: function () { throw new WebAssembly.RuntimeError('Out of bounds call_indirect'); } });
     };`;
+    const failsAfter = real.replace('postMessage({ done: true });', "if (self.name === 'sounds 1') " +
+      "setTimeout(() => postMessage({ failed: 'a try that fails after its sounds' }), 1500); else postMessage({ done: true });");
+    assert.notStrictEqual(failsAfter, real, 'the worker that fails after its sounds is made');
     const variants = [
       { name: 'throws at its first start', files: { 'sound_worker.js': `if (self.name === 'sounds 1') throw new Error('a worker that fails');\n${real}` },
         made: soundCount, failures: 1 },
       { name: 'its generator fails every time', files: { 'soundgen.js': brokenGenerator }, made: 0, failures: 3 },
+      // Every sound in, one of them played, then the try fails: the next try's sounds complete the set.
+      { name: 'fails after its sounds, one played', made: soundCount, failures: 1,
+        files: { 'sound_worker.js': failsAfter },
+        async meanwhile(page) {
+          await page.waitForFunction((n) => {
+            const s = window.tolva.audio.status();
+            return s.made === n && s.making && s.context === 'running';
+          }, soundCount, { timeout: 30000 });
+          await page.evaluate(() => window.tolva.audio.play('1', false));
+        } },
     ];
     if (engine.name === 'chromium')  // the page's own timer, the same in every engine
       variants.push({ name: 'never answers at its first start', files: { 'sound_worker.js': `if (self.name !== 'sounds 1') {\n${real}\n}` },
@@ -208,6 +222,7 @@ const cases = {
         const page = await engines.openGame(engine, server.url);
         const [x, y] = await b.toPage(page, 240, 427);
         await page.touchscreen.tap(x, y);
+        if (v.meanwhile) await v.meanwhile(page);
         const a = await page.waitForFunction((n) => {
           const s = window.tolva.audio.status();
           return s.silent || (s.made === n && !s.making);

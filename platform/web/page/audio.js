@@ -19,10 +19,11 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
   let silent = false, finished = false;
   const failures = [];  // why each try of the worker failed
   let hidden = false;
-  // name -> { rate, channels: [Int16Array] }, from the worker; each goes once its AudioBuffer is made.
+  // name -> { rate, channels: [Int16Array] }, from the worker; each goes once
+  // its AudioBuffer is made, so that a sound is in one of the two, never both.
   const pcm = new Map();
-  let made = 0;
   const buffers = new Map();  // name -> AudioBuffer
+  const made = () => pcm.size + buffers.size;
   const voices = new Map();   // id -> { name, loop, gain, node, source }
   let nextVoice = 1;
   let worker = null;
@@ -93,8 +94,7 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
         clearTimeout(timer);
         w.terminate();
         worker = null;
-        pcm.clear();
-        made = 0;
+        pcm.clear();  // the buffers made from it are whole: they stay
         failures.push(why);
         if (failures.length < tries) {
           console.warn(`Tolva's sounds: try ${attempt} failed (${why}); starting again`);
@@ -117,8 +117,8 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
         } else if (m.started) {
           wait(makeMs);
         } else if (m.done) {
-          if (made !== soundCount) {
-            fail(`${made} of ${soundCount} sounds made`);
+          if (made() !== soundCount) {
+            fail(`${made()} of ${soundCount} sounds made`);
             return;
           }
           clearTimeout(timer);
@@ -128,8 +128,7 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
           finished = true;
           startWaiting();
         } else {
-          if (!pcm.has(m.name) && !buffers.has(m.name)) ++made;
-          pcm.set(m.name, { rate: m.rate, channels: m.channels });
+          if (!buffers.has(m.name)) pcm.set(m.name, { rate: m.rate, channels: m.channels });
         }
       };
       wait(startMs);
@@ -175,7 +174,7 @@ export function audioCreate({ tries = 3, startMs = 10000, makeMs = 60000 } = {})
     // For the tests: what is ready and running.
     status() {
       return {
-        unlocked, made, madeMs, silent, failures: failures.slice(), making: worker !== null, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
+        unlocked, made: made(), madeMs, silent, failures: failures.slice(), making: worker !== null, context: ctx ? ctx.state : 'none', rate: ctx ? ctx.sampleRate : 0,
         playing: [...voices.values()].filter((v) => v.source).map((v) => ({ name: v.name, loop: v.loop, gain: v.gain })),
       };
     },

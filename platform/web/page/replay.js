@@ -1,10 +1,12 @@
-// Replays the game's draw list on a canvas: the canvas is its CSS size times
-// the device pixel ratio, and the 480 x 854 design surface is letterboxed in
-// it, black bars around, as on the desktop. Every picture is an SVG drawn once
-// into a canvas of its own for each frame, drawn size and tint, and copied
-// from there (an SVG drawn straight onto the canvas costs milliseconds a
-// frame); text is painted from the lines the core laid out, in the game's own
-// font file loaded through FontFace, never measured or wrapped here.
+// Replays the game's draw list on a canvas: the canvas covers the 480 x 854
+// design surface alone, as large as fits the window, at one pixel a screen
+// pixel (fitOf); the bars beside it are the page's own black, as on the
+// desktop. Pixel art is copied from its one sheet; every other picture is an
+// SVG drawn once into a canvas of its own for each frame, drawn size and
+// tint, and copied from there (an SVG drawn straight onto the canvas costs
+// milliseconds a frame); text is painted from the lines the core laid out, in
+// the game's own font file loaded through FontFace, never measured or wrapped
+// here.
 
 export const surfaceWidth = 480;
 export const surfaceHeight = 854;
@@ -136,7 +138,7 @@ export class Painter {
     for (let i = 0, n = module._tolva_web_image_count(); i < n; ++i)
       this.names.push(module.UTF8ToString(module._tolva_web_image_name(i)));
     this.pictures = new Map();  // "image/frame" -> { img, ready, promise }
-    this.rasters = new Map();   // key -> { canvas, used, pixels }
+    this.rasters = new Map();   // key -> { drawable, used, pixels }
     this.later = new Set();     // keys of rasters to be drawn in a task of their own
     this.rasterPixels = 0;
     this.rastered = false;  // a picture was drawn into a canvas of its own since the last paint
