@@ -46,6 +46,9 @@ bool shown(int b) {
 // The image of button b while it is shown, else -1.
 int shown_image(int b) { return shown(b) ? image_find(places[b].image) : -1; }
 
+// Where button b lies, drawn as `image`.
+box button_box(int b, int image) { return image_box(image, 0, places[b].x, places[b].y, 1, 1); }
+
 // Row i of the page shown: where it lies, across the room.
 box row_box(int i) {
     const double top = rows_top + i * row_height;
@@ -57,7 +60,7 @@ int button_at(double x, double y) {
     for (int b = 0; b < button_total; ++b) {
         const int image = shown_image(b);
         if (image < 0) continue;
-        box bb = image_box(image, 0, places[b].x, places[b].y, 1, 1);
+        const box bb = button_box(b, image);
         if (x >= bb.left && x < bb.right && y >= bb.top && y < bb.bottom) return b;
     }
     return -1;
@@ -130,7 +133,7 @@ void trophy_room_describe(access_view &out) {
     for (int b = 0; b < button_total; ++b) {
         const int image = shown_image(b);
         if (image < 0) continue;
-        out.items.push_back({-10 - b, image_box(image, 0, places[b].x, places[b].y, 1, 1), "button", names[b], false});
+        out.items.push_back({-10 - b, button_box(b, image), "button", names[b], false});
     }
     out.items.push_back({-20, box{row_left, 20, surface_width - row_left, 86}, "text", trophy_room_heard(), false});
     const int first = r.page * rows_per_page;
@@ -164,19 +167,18 @@ void trophy_room_draw() {
     for (int i = 0; i < rows_per_page && first + i < static_cast<int>(r.rows.size()); ++i) {
         const trophy_row &row = r.rows[static_cast<size_t>(first + i)];
         const box rb = row_box(i);
-        const double top = rb.top;
         if (i % 2 == 0) draw_rect(rb.left, rb.top, rb.right, rb.bottom, rgba{255, 255, 255, 14});
-        if (trophy >= 0) draw_image(trophy, row.earned ? 0 : 1, row_left + 20, top + row_height / 2);
+        if (trophy >= 0) draw_image(trophy, row.earned ? 0 : 1, row_left + 20, rb.top + row_height / 2);
         const uint8_t alpha = row.earned ? 255 : 110;
         text_style name;
         name.v = valign::middle;
         name.xscale = name.yscale = 0.5;
         name.colour = rgba{255, 255, 255, alpha};
-        draw_text(text_left, top + 19, row.name, name);
+        draw_text(text_left, rb.top + 19, row.name, name);
         text_style how = name;
         how.xscale = how.yscale = 0.36;
         how.colour = row.earned ? rgba{94, 211, 165, 255} : rgba{201, 209, 207, alpha};
-        draw_text(text_left, top + 40, row.how, how);
+        draw_text(text_left, rb.top + 40, row.how, how);
     }
 
     for (int b = 0; b < button_total; ++b) {

@@ -1,6 +1,7 @@
 #include "quiz/guess.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "quiz/catalogue.h"
 #include "quiz/hint_buttons.h"
@@ -56,6 +57,11 @@ void solve() {
 }  // namespace
 
 char key_letter(int key) { return (key >= 0 && key < 26) ? key_letters[key] : '\0'; }
+
+int key_index(char letter) {
+    const char *at = letter ? std::strchr(key_letters, letter) : nullptr;
+    return at ? static_cast<int>(at - key_letters) : -1;
+}
 
 void quiz_name_set(const std::string &letter) {
     game_state &g = game();

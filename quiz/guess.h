@@ -3,8 +3,10 @@
 
 #include <string>
 
-// The lower-case letter of keys 0..25, in keyboard order q w e r t y ...
+// The lower-case letter of keys 0..25, in keyboard order q w e r t y ...;
+// and the key of a lower-case letter, -1 for anything else.
 char key_letter(int key);
+int key_index(char letter);
 void quiz_name_set(const std::string &letter);
 // Judges the guess as it stands: a match solves an unsolved quiz, a full wrong
 // guess plays the wrong-guess sound. Run after every letter put into it.

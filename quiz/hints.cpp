@@ -35,7 +35,9 @@ void quiz_record_write(const char *suffix, double value) {
 int hint_price(int item) { return item >= 0 && item < 4 ? prices[item] : 0; }
 
 bool letters_hint_fits(const std::string &hint, const std::string &title) {
-    if (hint.size() != title.size()) return false;
+    // A hint leaves letters to type: one showing every letter would stand as a
+    // full guess that no key could finish or erase.
+    if (hint.size() != title.size() || hint.find('_') == std::string::npos) return false;
     for (size_t i = 0; i < hint.size(); ++i) {
         if (hint[i] == title[i]) continue;
         if (hint[i] == '_' && letter_check(static_cast<unsigned char>(title[i]))) continue;

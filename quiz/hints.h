@@ -22,5 +22,6 @@ int hint_price(int item);
 std::string letters_hint_draw(const std::string &title);
 // A saved letters hint belongs to the title only if it has the title's length
 // and holds, at each place, a blank over a letter or the title's own
-// character; anything else (a hand-edited or damaged file) is not owned.
+// character, with at least one blank left; anything else (a hand-edited or
+// damaged file) is not owned.
 bool letters_hint_fits(const std::string &hint, const std::string &title);

@@ -99,9 +99,8 @@ void quiz_page_buttons_function(const std::string &f) {
             g.quizselected = std::clamp(g.quizselected + (f == "nextquiz" ? 1 : -1), 0, quizzes_per_level - 1);
             quiz_set();
         }
-    } else if (f.rfind("keyboard", 0) == 0) {
-        const int k = button_number(f, "keyboard");
-        if (k >= 0 && k <= 25)
+    } else if (const int k = button_number(f, "keyboard"); k >= 0) {
+        if (k <= 25)
             quiz_name_set(std::string(1, key_letter(k)));
         else if (k == 26)
             guess_erase();

@@ -1,6 +1,7 @@
 #include "services/achievements.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 #include "platform/trophy_room.h"
@@ -93,8 +94,10 @@ void trophy_click(int image) {
     if (game().sound == 1 && image >= 0) sound_play(std::to_string(click_sound_for(image, 0)));
 }
 
-}  // namespace
-
+// The 31 rows of the achievement table as a player reads them: a name made
+// from the row's identifier, what earns it, and whether the quiz save shows it
+// earned now (a level's row once its 15 quizzes are solved, the all-quizzes
+// row once all 170 are, a hidden quiz's row once that quiz is solved).
 std::vector<trophy_row> achievement_rows_read() {
     std::vector<trophy_row> rows;
     save_open(quiz_save_file);
@@ -110,5 +113,7 @@ std::vector<trophy_row> achievement_rows_read() {
     save_close();
     return rows;
 }
+
+}  // namespace
 
 void achievements_install() { trophy_room_source_set(achievement_rows_read, trophy_click); }

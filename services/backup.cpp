@@ -37,7 +37,7 @@ const std::vector<std::string> &titles() {
 // The characters of the title a letters hint shows, when it is one the game reads as a letters hint of that
 // title (as long as the title, each other character a blank standing for a letter).
 bool letters_revealed(const std::string &hint, const std::string &title, std::vector<bool> &out) {
-    if (hint.empty() || !letters_hint_fits(hint, title)) return false;
+    if (!letters_hint_fits(hint, title)) return false;
     out.assign(hint.size(), false);
     for (size_t i = 0; i < hint.size(); ++i)
         out[i] = hint[i] == title[i] && letter_check(static_cast<unsigned char>(title[i]));

@@ -1,20 +1,18 @@
 #include "shell/game_keys.h"
 
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/script.h"
 #include "quiz/catalogue.h"
+#include "quiz/guess.h"
 #include "quiz/quiz_page.h"
 #include "shell/pages.h"
 #include "shell/state.h"
 #include "ui/button.h"
 
 namespace {
-
-constexpr const char *key_letters = "qwertyuiopasdfghjklzxcvbnm";
 
 // A release that reaches this one button alone.
 void release_on(const std::string &buttonfunction) {
@@ -45,8 +43,7 @@ std::string open_quiz_command(const std::vector<std::string> &args) {
 void game_key_pressed(int key) {
     const page_entry &page = page_get(game().gamepage);
     if (key >= 'a' && key <= 'z') {
-        const char *at = std::strchr(key_letters, key);
-        if (at) release_on("keyboard" + std::to_string(at - key_letters));
+        release_on("keyboard" + std::to_string(key_index(static_cast<char>(key))));
     } else if (key == key_backspace) {
         release_on("keyboard26");
     } else if (key == key_escape) {

@@ -76,7 +76,7 @@ TEST_F(Backup, ACodeCopiedFromOneFolderRestoresAnotherToTheSameBytes) {
     type_title();
     to_main_menu();
     run("clipboard " + code);
-    paste_to_restore_question();
+    ASSERT_TRUE(paste_to_restore_question());
     const std::string asked = texts_drawn();
     EXPECT_NE(asked.find("Levels complete: 0 of 10"), std::string::npos) << asked;
     EXPECT_NE(asked.find("Quizzes solved: 3 of 170"), std::string::npos) << asked;
@@ -134,7 +134,7 @@ TEST_F(Backup, TheLongestProgressALettersHintOnEveryQuizTravelsWhole) {
     new_player();
     start();
     run("clipboard " + code);
-    paste_to_restore_question();
+    ASSERT_TRUE(paste_to_restore_question());
     EXPECT_NE(texts_drawn().find("Quizzes solved: 85 of 170"), std::string::npos) << texts_drawn();
     tap_button("restoreconfirm");
     EXPECT_EQ(file_text(quiz_save_file), quiz_before);
@@ -159,7 +159,7 @@ TEST_F(Backup, ThePlayerMayWriteTheCodeAsTheyLike) {
     start();
     write_file("written.txt", written);
     run("clipboard-load " + (dir / "written.txt").string());
-    paste_to_restore_question();
+    ASSERT_TRUE(paste_to_restore_question());
     tap_button("restoreconfirm");
     EXPECT_EQ(file_text(quiz_save_file), quiz_before);
 }
@@ -251,7 +251,7 @@ TEST_F(Backup, TheQuestionClosedChangesNothingAndLateTextIsIgnored) {
     start();
     const std::string before = saves_now();
     run("clipboard " + code);
-    paste_to_restore_question();
+    ASSERT_TRUE(paste_to_restore_question());
     run("key escape");
     EXPECT_EQ(page_name(g().gamepage), "mainmenu");
     EXPECT_EQ(saves_now(), before);

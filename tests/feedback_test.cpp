@@ -14,6 +14,7 @@ class Feedback : public QuizTest {
 protected:
     void TearDown() override {
         motion_reduced_set(false);
+        script_draw_dumps_set(false);
         QuizTest::TearDown();
     }
 
@@ -64,7 +65,6 @@ TEST_F(Feedback, AScreenshotAfterAStartAgainHoldsTheNotesOfItsOwnGame) {
     const std::string alone = played();
     new_player();
     const std::string again = played();
-    script_draw_dumps_set(false);
     EXPECT_NE(alone.find("Wrong"), std::string::npos) << alone;
     EXPECT_EQ(again, alone);
 }

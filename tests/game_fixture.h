@@ -101,12 +101,15 @@ public:  // the helpers are shared with small free functions of the tests
     void to_main_menu() {
         for (int back = 0; back < 3; ++back) run("key escape");
     }
-    // The clipboard's code pasted in the saves window, up to the restore question.
-    void paste_to_restore_question() {
+    // The clipboard's code pasted in the saves window, up to the restore question
+    // (ASSERT_TRUE it: the test stops there when the question did not come).
+    ::testing::AssertionResult paste_to_restore_question() {
         tap_button("backupsaves");
         tap_button("backuppaste");
         frames(1);
-        ASSERT_EQ(page_name(g().gamepage), "restoreconfirmation");
+        const std::string_view page = page_name(g().gamepage);
+        if (page == "restoreconfirmation") return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the pasted code opened " << page << ", not the restore question";
     }
 
     // Log entries from index `from` on, as "event:detail" strings.

@@ -129,6 +129,7 @@ TEST_F(Reliability, ALettersHintThatDoesNotFitItsTitleIsNotOwned) {
         {"a letter the title does not have there", wrong_letter, false},
         {"a character that is not in the title", not_a_letter, false},
         {"spaces moved", "_" + fits.substr(0, fits.size() - 1), false},
+        {"every letter shown", title, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);

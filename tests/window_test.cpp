@@ -276,7 +276,7 @@ TEST_F(WindowTest, TheBackupCodeTravelsThroughTheSystemsClipboard) {
 
     new_player();
     start();
-    paste_to_restore_question();
+    ASSERT_TRUE(paste_to_restore_question());
     tap_button("restoreconfirm");
     EXPECT_EQ(file_text(quiz_save_file), quiz_before);
     EXPECT_EQ(services().clipboard, "");
