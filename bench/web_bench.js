@@ -46,7 +46,7 @@ const { killedBrowserRun } = require('../tests/web/kill.js');
 
 const [site, out, ...sections] = process.argv.slice(2);
 const wanted = (name) => !sections.length || sections.includes(name);
-const splashFrames = 480;
+const { splashFrames } = b;
 const median = (xs) => {
   const s = [...xs].sort((a, c) => a - c);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
@@ -239,7 +239,9 @@ async function firstFrameSeen(cdp) {
       : Date.now() - t0 > 60000 ? reject(new Error('no first frame')) : setTimeout(look, 100));
     look();
   })`;
+  const end = Date.now() + 60000;
   for (;;) {
+    if (Date.now() > end) throw new Error('no first frame');
     const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true }).catch((e) => ({ lost: e }));
     // A context destroyed by the navigation still under way: asked again in the new one.
     if (!r.lost && !r.exceptionDetails) return;
@@ -257,7 +259,8 @@ const beforeFirstFrame = () => {
   return { t, bytes, tasks: tasks.length, longest: tasks.length ? Math.max(...tasks) : 0 };
 };
 
-async function phoneVisits(browser, url, server) {
+async function phoneVisits(browser, server) {
+  const { url } = server;
   const fresh = [], again = [], whole = [];
   for (let i = 0; i < 5; ++i) {
     const context = await browser.newContext(b.phone);
@@ -416,6 +419,17 @@ function processMemory(rootPid) {
 const swiftShader = ['--enable-gpu', '--use-angle=swiftshader', '--use-gl=angle', '--enable-unsafe-swiftshader',
   '--ignore-gpu-blocklist', '--enable-gpu-rasterization'];
 
+// A browser of its own profile at a phone's size, SwiftShader as its GPU
+// where asked: { context, pid } (pid: its browser process), and the player's
+// first touch on a page of it, in the bar above the game, which the game
+// ignores: the sound starts, and the page holds it as a player's does.
+async function memoryBrowser(gpu) {
+  const profile = fs.mkdtempSync(path.join(tmp, 'memory-'));
+  const context = await b.launchPersistent(profile, b.phone, gpu ? swiftShader : []);
+  return { context, pid: browserPid(profile) };
+}
+const firstTouch = (page) => page.touchscreen.tap(b.phone.viewport.width / 2, 4);
+
 // The browser process of a profile: the one started with it and no --type.
 function browserPid(profile) {
   for (const d of fs.readdirSync('/proc')) {
@@ -439,18 +453,16 @@ async function memoryFloor(gpu) {
     fs.copyFileSync(path.join(site, f), path.join(floor, f));
   fs.copyFileSync(path.join(__dirname, 'memory_floor.html'), path.join(floor, 'index.html'));
   const server = await serve(floor);
-  const profile = fs.mkdtempSync(path.join(tmp, 'memory-'));
-  const context = await b.launchPersistent(profile,
-    Object.assign({}, b.phone, { args: b.chromiumArgs().concat(gpu ? swiftShader : []) }));
+  const { context, pid } = await memoryBrowser(gpu);
   try {
     const page = await context.newPage();
     await page.goto(server.url);
-    await page.touchscreen.tap(b.phone.viewport.width / 2, 4);
+    await firstTouch(page);
     await page.waitForFunction(() => window.floorDone || window.floorFailed, null, { timeout: 60000 });
     const failed = await page.evaluate(() => window.floorFailed);
     if (failed) throw new Error(`the memory floor page failed: ${failed}`);
     await page.waitForTimeout(5000);
-    return processMemory(browserPid(profile));
+    return processMemory(pid);
   } finally {
     await context.close();
     await server.close();
@@ -459,20 +471,15 @@ async function memoryFloor(gpu) {
 
 async function phoneMemory(gpu) {
   const server = await serve(site);
-  const profile = fs.mkdtempSync(path.join(tmp, 'memory-'));
-  const context = await b.launchPersistent(profile,
-    Object.assign({}, b.phone, { args: b.chromiumArgs().concat(gpu ? swiftShader : []) }));
+  const { context, pid } = await memoryBrowser(gpu);
   const seen = [];
   try {
     const page = await b.open(context, server.url);
-    // A player's first touch (in the bar above the game, which the game
-    // ignores): the sound starts, and the page holds it as a player's does.
-    await page.touchscreen.tap(b.phone.viewport.width / 2, 4);
+    await firstTouch(page);
     await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
     await page.waitForTimeout(5000);
     const playing = await page.evaluate(() => window.tolva.audio.status().playing.length);
     if (!playing) throw new Error('phone/memory: the music did not start with the first touch');
-    const pid = browserPid(profile);
     seen.push(['start', processMemory(pid)]);
     const cdp = await context.newCDPSession(page);
     for (let q = 0; q < 100; ++q) {
@@ -510,7 +517,7 @@ async function phoneMemory(gpu) {
     if (wanted('frame')) await firstFrame(browser, server.url);
     if (wanted('replay')) await replay(browser, server.url);
     if (wanted('saves')) await survival(browser, server.url);
-    if (wanted('phone') || wanted('visits')) await phoneVisits(browser, server.url, server);
+    if (wanted('phone') || wanted('visits')) await phoneVisits(browser, server);
     if (wanted('phone') || wanted('still')) await phoneStill(browser, server.url);
     if (wanted('phone') || wanted('confetti')) await phoneConfetti(browser, server.url);
   } finally {

@@ -72,8 +72,9 @@ file(GLOB_RECURSE web_image_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/
 add_custom_command(OUTPUT "${TOLVA_WEB_SITE}/sw.js" "${TOLVA_WEB_SITE}/index.html" "${TOLVA_WEB_SITE}/images.json"
   COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/web_site.py" --source "${CMAKE_SOURCE_DIR}"
           --site "${TOLVA_WEB_SITE}" --font-licence "/usr/share/doc/fonts-quicksand/copyright"
-  DEPENDS tolva_web tolva_soundgen "${CMAKE_SOURCE_DIR}/tools/web_site.py" "${CMAKE_SOURCE_DIR}/assets/images.txt"
-          ${web_page_files} ${web_image_files}
+  DEPENDS tolva_web tolva_soundgen "${CMAKE_SOURCE_DIR}/tools/web_site.py" "${CMAKE_SOURCE_DIR}/tools/page_scripts.js"
+          "${CMAKE_SOURCE_DIR}/tools/icon_art.py" "${CMAKE_SOURCE_DIR}/tools/make_characters.py"
+          "${CMAKE_SOURCE_DIR}/assets/images.txt" ${web_page_files} ${web_image_files}
   COMMENT "Putting the site together in ${TOLVA_WEB_SITE}"
   VERBATIM)
 add_custom_target(tolva_site ALL DEPENDS "${TOLVA_WEB_SITE}/sw.js")

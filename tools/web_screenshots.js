@@ -21,7 +21,7 @@ const engines = require('../tests/web/engines.js');
   const engine = await engines.launchEngine(engineName);
   try {
     const page = await engines.openGame(engine, server.url);
-    await page.evaluate(() => window.tolva.script('frames 480'));
+    await b.splashSkipped(page);
     const shot = async (name) => {
       await b.frames(page, 20);
       await b.painted(page);

@@ -212,6 +212,10 @@ def main():
         else:
             write(os.path.join(site, name), data)
     parts = {part for joined in JOINED.values() for part in joined}
+    for part in parts:
+        # A part an older build wrote as a file of its own would be listed and cached for nothing.
+        if os.path.exists(os.path.join(site, part)):
+            os.remove(os.path.join(site, part))
     for name, text in texts.items():
         if name in parts:
             continue
@@ -225,7 +229,8 @@ def main():
         write(os.path.join(site, "fonts", "OFL.txt"), f.read())
 
     sw = service_worker(page, site)
-    write(os.path.join(site, "sw.js"), page_scripts(a.source, [{"name": "sw.js", "module": False, "text": sw}])[0]["text"])
+    sw_script = {"name": "sw.js", "module": "sw.js" not in CLASSIC_SCRIPTS, "text": sw}
+    write(os.path.join(site, "sw.js"), page_scripts(a.source, [sw_script])[0]["text"])
 
 
 def page_scripts(source, scripts):

@@ -11,7 +11,7 @@ const path = require('path');
 const b = require('./browser.js');
 
 const [site, ...only] = process.argv.slice(2);
-const splashFrames = 480;
+const { splashFrames } = b;
 
 // The accessibility tree's nodes that stand for the layer's elements: role,
 // name, and the game's id of the control (the element's data-id).

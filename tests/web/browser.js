@@ -17,8 +17,9 @@ function launch(extra = []) {
   return chromium.launch({ executablePath: chromiumPath, args: chromiumArgs().concat(extra) });
 }
 
-function launchPersistent(profile, options = {}) {
-  return chromium.launchPersistentContext(profile, Object.assign({ executablePath: chromiumPath, args: chromiumArgs() }, options));
+function launchPersistent(profile, options = {}, extra = []) {
+  return chromium.launchPersistentContext(profile,
+    Object.assign({ executablePath: chromiumPath, args: chromiumArgs().concat(extra) }, options));
 }
 
 // Opens the site and waits for the game's first frame; the page's errors are collected in page.errors.
@@ -45,6 +46,14 @@ const frameNumber = (page) => page.evaluate(() => window.tolva.module._tolva_web
 async function frames(page, n) {
   const from = await frameNumber(page);
   await page.waitForFunction((to) => window.tolva.module._tolva_web_frame_number() >= to, from + n, { polling: 'raf' });
+}
+
+// The splash's frames before the main menu; the splash run through at once by
+// a script, and the menu's first frames painted.
+const splashFrames = 480;
+async function splashSkipped(page) {
+  await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
+  await frames(page, 2);
 }
 
 // The on-screen keys' letters, in the order of their buttons keyboard0, keyboard1, ...
@@ -225,5 +234,5 @@ async function screensAgainst(page, script, dir) {
   return results;
 }
 
-module.exports = { until, letters, typeTitle, firstQuizSolvedByTouch, menuDrawn, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
+module.exports = { until, letters, splashFrames, splashSkipped, typeTitle, firstQuizSolvedByTouch, menuDrawn, launch, launchPersistent, phone, open, started, state, frames, frameNumber, toPage, buttonCentre,
   tapButton, waitPage, chromiumPath, chromiumArgs, casesRun, screenChunks, screensAgainst, painted, suiteMain };

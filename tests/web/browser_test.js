@@ -14,7 +14,7 @@ const b = require('./browser.js');
 
 const [site, native, ...only] = process.argv.slice(2);
 const nativeBinary = path.resolve(native);
-const splashFrames = 480;
+const { splashFrames } = b;
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-browser-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
@@ -192,7 +192,8 @@ const cases = {
       }
       return out;
     });
-    assert.strictEqual(frames.length, 16, 'the confetti\'s frames are kept ready');
+    const drawnFrames = await page.evaluate(() => Object.keys(window.tolva.painter.svg).filter((k) => k.startsWith('confetti/')).length);
+    assert.ok(drawnFrames > 1 && frames.length === drawnFrames, `${frames.length} of the confetti's ${drawnFrames} frames are kept ready`);
     for (const f of frames) {
       assert.ok(f.covered > 0, `frame ${f.frame} draws something`);
       assert.ok(f.worst <= 32, `frame ${f.frame}: a pixel differs by ${f.worst} from the whole frame`);
@@ -424,15 +425,16 @@ const cases = {
     const context = await browser.newContext(b.phone);
     await context.route('**/images-more.json', (r) => r.abort());
     const page = await b.open(context, url);
-    await page.evaluate((n) => window.tolva.script(`frames ${n}`), 480);
+    await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
     await b.tapButton(page, 'selectlevels');
     await b.waitPage(page, 'selectlevels');
-    const missing = await page.evaluate(async () => {
+    const r = await page.evaluate(async () => {
       const p = window.tolva.painter, at = window.tolva.module._tolva_web_draw();
       await p.loading();
-      return p.paint(at);
+      return { missing: p.paint(at, true), failed: [...p.pictures.values()].filter((x) => x.failed).length };
     });
-    assert.strictEqual(missing, 0, 'the level select is painted without the pictures that failed');
+    assert.ok(r.failed > 0, 'the level select asks for pictures of the file that never came');
+    assert.strictEqual(r.missing, 0, 'the level select is painted without the pictures that failed');
     await context.close();
   },
 

@@ -15,18 +15,12 @@ const b = require('./browser.js');
 const engines = require('./engines.js');
 
 const [site, native, engineName, ...only] = process.argv.slice(2);
-const splashFrames = 480;
 const soundCount = 17;  // the generator's files: 0..14, correct_guess, wrong_guess
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-engines-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
 
 const audio = (page) => page.evaluate(() => window.tolva.audio.status());
-
-async function pastSplash(page) {
-  await page.evaluate((n) => window.tolva.script(`frames ${n}`), splashFrames);
-  await b.frames(page, 2);
-}
 
 // A copy of the site with some of its files replaced: name -> text.
 function siteWith(name, files) {
@@ -87,7 +81,7 @@ const cases = {
   // Backspace and Escape act as on the desktop.
   async keysAndBack(engine, url) {
     const page = await engines.openGame(engine, url);
-    await pastSplash(page);
+    await b.splashSkipped(page);
     for (let round = 0; round < 2; ++round) {
       await b.tapButton(page, 'selectlevels');
       await b.waitPage(page, 'selectlevels');
@@ -123,7 +117,7 @@ const cases = {
     }
     await page.reload();
     await b.started(page);
-    await pastSplash(page);
+    await b.splashSkipped(page);
     assert.strictEqual(await b.menuDrawn(page), null, "the menu's PLAY button is drawn offline");
     assert.strictEqual(await page.evaluate(() => window.tolva.painter.paint(window.tolva.module._tolva_web_draw())), 0,
       'every picture is there offline');
@@ -137,7 +131,7 @@ const cases = {
     let e = await engines.launchEngine(engine.name, { profile });
     try {
       let page = await engines.openGame(e, url);
-      await pastSplash(page);
+      await b.splashSkipped(page);
       await page.evaluate(() => window.tolva.script('open-quiz 0'));
       const title = (await b.state(page)).quizname.toLowerCase();
       for (const ch of title) {
@@ -233,7 +227,7 @@ const cases = {
         if (a.silent && engine.name !== 'webkit')  // WebKit's driver sees the log only from the page's load on
           assert.ok((await page.logs()).some((l) => /plays without sound/.test(l)), `${v.name}: the log says so`);
         // The game plays on.
-        await pastSplash(page);
+        await b.splashSkipped(page);
         await b.tapButton(page, 'selectlevels');
         await b.waitPage(page, 'selectlevels');
         assert.deepStrictEqual(await page.errors(), [], v.name);
@@ -261,7 +255,7 @@ const cases = {
     await page.evaluate(() => {
       Object.defineProperty(Navigator.prototype, 'storage', { configurable: true, get: () => undefined });
     });
-    await pastSplash(page);
+    await b.splashSkipped(page);
     await page.evaluate(() => window.tolva.script('open-quiz 1'));
     await b.tapButton(page, 'buyquizhints');
     await b.tapButton(page, 'hint0');

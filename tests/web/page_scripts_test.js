@@ -49,7 +49,9 @@ function shipped(scripts) {
 
   // Stripped: the same values, without the comments.
   const fixture = read('strip_tricky.js');
-  const stripped = shipped([{ name: 'strip_tricky.js', module: false, text: fixture }]).out[0].text;
+  const strip = shipped([{ name: 'strip_tricky.js', module: false, text: fixture }]);
+  assert.ok(strip.out, strip.error);
+  const stripped = strip.out[0].text;
   const values = (text) => JSON.stringify(vm.runInNewContext(text));
   assert.strictEqual(values(stripped), values(fixture));
   assert.strictEqual(JSON.parse(values(fixture)).f, 'undefined', 'the fixture still tests the line end after return');

@@ -24,7 +24,7 @@ const args = process.argv.slice(2);
 const [site] = args;
 const measureAt = args.indexOf('--measure');
 const only = args.slice(2).filter((a, i) => measureAt < 0 || (i + 2 !== measureAt && i + 2 !== measureAt + 1));
-const splashFrames = 480;
+const { splashFrames } = b;
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-saves-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
