@@ -8,7 +8,9 @@
 // becomes a constant taken from it. Only what the page uses is supported:
 // named imports of relative modules, and exports of functions, classes and
 // constants (a joined module cannot give a live binding); anything else
-// stops the build.
+// stops the build. A joined module runs inside the entry's scope: a global it
+// reads by a name the entry also declares at its top would find the entry's
+// (the page's modules read no such global; keep it so).
 //
 // Stripped: the same code without its comments and indentation (a third less
 // to download). Nothing is renamed or rewritten: the text between two tokens

@@ -168,17 +168,17 @@ async function painted(page) {
 
 // Plays the named cases (every case when `only` is empty) one after another,
 // each as fn(...args), and says ok or FAIL of each; returns how many failed.
-async function casesRun(cases, only, args, label = '') {
+async function casesRun(cases, only, args) {
   let failed = 0;
   for (const [name, fn] of Object.entries(cases)) {
     if (only.length && !only.includes(name)) continue;
     const t0 = Date.now();
     try {
       await fn(...args);
-      console.log(`ok   ${label}${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+      console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
     } catch (e) {
       ++failed;
-      console.log(`FAIL ${label}${name}: ${e && e.stack || e}`);
+      console.log(`FAIL ${name}: ${e && e.stack || e}`);
     }
   }
   return failed;
